@@ -1,0 +1,1 @@
+// Anchors the shared library; its contents are the static system libraries.
