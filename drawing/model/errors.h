@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/vcl/stream.h"
+
+namespace model {
+
+// Stored element data that cannot be right (a length beyond its field, an unknown kind code, a
+// nesting too deep). It is a read error, so every reader that survives a short stream survives
+// this too, and its message says what was wrong.
+class EFormatError : public vcl::EReadError {
+ public:
+  using vcl::EReadError::EReadError;
+};
+
+}  // namespace model
