@@ -1,0 +1,49 @@
+#include "system/core/seams.h"
+
+#include <atomic>
+#include <cstdio>
+
+void Seams::ModuleTrace(const char*, const char*) {}
+
+char* Seams::TskResStr(TskKovaModule*, SHORT) {
+  return nullptr;
+}
+
+int Seams::MsgAlert(int, int, SHORT, const char* title, const char* text) {
+  // Nothing can show a box yet; an error must not vanish.
+  std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
+  return 0;
+}
+
+bool Seams::TskErrHandler(TskKovaModule*) {
+  return false;
+}
+
+const char* Seams::TskKovaName(TskKovaModule*) {
+  return "";
+}
+
+void Seams::TskIdleEnable() {}
+
+void Seams::TskIdleDisable() {}
+
+namespace {
+
+Seams& Defaults() {
+  static Seams defaults;
+  return defaults;
+}
+
+// Worker threads of modules may trace; the pointer itself is read atomically.
+std::atomic<Seams*> installed{nullptr};
+
+}  // namespace
+
+Seams& SeamsGet() {
+  Seams* s = installed.load(std::memory_order_acquire);
+  return s ? *s : Defaults();
+}
+
+Seams* SeamsSet(Seams* seams) {
+  return installed.exchange(seams, std::memory_order_acq_rel);
+}
