@@ -1,0 +1,180 @@
+#include "system/core/trace.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The error log goes to the working folder: each test gets a fresh temporary one.
+class WorkFolder {
+ public:
+  WorkFolder() {
+    old_ = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "trace_test.XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+    path_ = tmpl;
+    std::filesystem::current_path(path_);
+  }
+  ~WorkFolder() {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(path_);
+  }
+  std::string Read(const char* name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const char* name) const { return std::filesystem::exists(path_ / name); }
+
+ private:
+  std::filesystem::path old_, path_;
+};
+
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TraceInit();
+    TraceLoggingSet(true);
+    TraceLogCodeSet(0xFFFFFFFF);
+    TraceDeferredClear();
+  }
+  void TearDown() override {
+    TraceLoggingSet(false);
+    TraceLogCodeSet(0);
+    TraceDeferredClear();
+  }
+  std::string Log() { return folder.Read(kTraceLogFile); }
+  bool LogExists() { return folder.Exists(kTraceLogFile); }
+
+  WorkFolder folder;
+};
+
+// The 256 entries of the one dump in the log, in the order written.
+std::vector<unsigned> DumpEntries(const std::string& log, std::string* header = nullptr) {
+  std::istringstream in(log);
+  std::string line;
+  std::getline(in, line);
+  if (header) *header = line;
+  std::vector<unsigned> out;
+  for (int i = 0; i < 32 && std::getline(in, line); ++i) {
+    EXPECT_TRUE(std::regex_match(line, std::regex("([0-9a-f]{8} ){7}[0-9a-f]{8}"))) << line;
+    std::istringstream fields(line);
+    std::string f;
+    while (fields >> f) out.push_back(static_cast<unsigned>(std::stoul(f, nullptr, 16)));
+  }
+  std::getline(in, line);
+  EXPECT_EQ(line, "$ENDDUMP");
+  EXPECT_FALSE(std::getline(in, line)) << "more than one dump: " << line;
+  return out;
+}
+
+TEST_F(TraceTest, DumpAfterTheRingWrappedStartsWithTheOldestValue) {
+  for (unsigned v = 1; v <= 300; ++v) TraceData(v);
+  EXPECT_EQ(LastTrace(), 300u);
+  TraceDump("After wrap");
+  std::string header;
+  const std::vector<unsigned> e = DumpEntries(Log(), &header);
+  EXPECT_EQ(header, "$STARTDUMP(12c) After wrap");
+  ASSERT_EQ(e.size(), 256u);
+  EXPECT_EQ(e.front(), 45u);  // stored 256 values ago
+  EXPECT_EQ(e.back(), 300u);
+  for (size_t i = 1; i < e.size(); ++i) EXPECT_EQ(e[i], e[i - 1] + 1);
+}
+
+TEST_F(TraceTest, DumpOfAFreshRingShowsZerosFirst) {
+  TraceData(0xA);
+  TraceData(0xDEADBEEF);
+  TraceCode(0x12345);
+  TraceDump("");  // an empty title is left out
+  std::string header;
+  const std::vector<unsigned> e = DumpEntries(Log(), &header);
+  EXPECT_EQ(header, "$STARTDUMP(3)");
+  ASSERT_EQ(e.size(), 256u);
+  for (int i = 0; i < 253; ++i) ASSERT_EQ(e[i], 0u) << i;
+  EXPECT_EQ(e[253], 0xAu);
+  EXPECT_EQ(e[254], 0xDEADBEEFu);
+  EXPECT_EQ(e[255], 0x12345u);
+  EXPECT_NE(Log().find("0000000a deadbeef 00012345\n"), std::string::npos);
+}
+
+TEST_F(TraceTest, TheLogCodeDumpsAtEachOccurrence) {
+  TraceLogCodeSet(0x1230);
+  TraceCode(0x1231);
+  TraceData(0x1230);  // only codes trigger
+  EXPECT_FALSE(LogExists());
+  TraceCode(0x1230);
+  TraceCode(0x1230);
+  const std::string log = Log();
+  size_t dumps = 0;
+  for (size_t p = log.find("$STARTDUMP("); p != std::string::npos;
+       p = log.find("$STARTDUMP(", p + 1))
+    ++dumps;
+  EXPECT_EQ(dumps, 2u);
+  EXPECT_EQ(log.find("$STARTDUMP(3)\n"), 0u);  // no title
+  EXPECT_NE(log.find("$STARTDUMP(4)\n"), std::string::npos);
+}
+
+TEST_F(TraceTest, NotesAppendLines) {
+  TraceNote("first");
+  TraceNote("second ", "part");
+  TraceNote(nullptr, nullptr);
+  EXPECT_EQ(Log(), "first\nsecond part\n\n");
+}
+
+TEST_F(TraceTest, DatedNotesUseEnglishMonthsWhateverTheLocale) {
+  // The user's locale must not leak into the log.
+  const char* old = std::setlocale(LC_TIME, nullptr);
+  const std::string saved = old ? old : "C";
+  std::setlocale(LC_TIME, "de_DE.UTF-8");
+  TraceNoteDate("Hello!");
+  std::setlocale(LC_TIME, saved.c_str());
+  EXPECT_TRUE(std::regex_match(
+      Log(), std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-3][0-9], "
+                        "[0-9]{4} - [0-2][0-9]:[0-5][0-9]:[0-6][0-9] - Hello!\n")))
+      << Log();
+}
+
+TEST_F(TraceTest, NothingIsWrittenWhileLoggingIsOff) {
+  TraceLoggingSet(false);
+  TraceNote("x");
+  TraceNote("x", "y");
+  TraceNoteDate("x");
+  TraceDump("x");
+  TraceLogCodeSet(7);
+  TraceCode(7);
+  EXPECT_FALSE(LogExists());
+}
+
+TEST_F(TraceTest, TheLogIsAppendedToAndCanBeCleared) {
+  TraceNote("one");
+  TraceNote("two");
+  EXPECT_EQ(Log(), "one\ntwo\n");
+  TraceLogClear();
+  EXPECT_FALSE(LogExists());
+}
+
+TEST_F(TraceTest, AnUnwritableLogIsSkippedSilently) {
+  std::filesystem::create_directory(kTraceLogFile);  // a folder where the file should be
+  TraceNote("lost");
+  TraceDump("lost");
+  EXPECT_TRUE(std::filesystem::is_directory(kTraceLogFile));
+}
+
+TEST(TracePackedCode, FieldsKeepToTheirWidths) {
+  EXPECT_EQ(TracePackedCode(2, 5, 3, 0x10, true), 0x21143010u);
+  EXPECT_EQ(TracePackedCode(0, 1, 20, 0x7FF), 0x000547FFu);
+  // Too wide a field is cut, not spilled into the next one.
+  EXPECT_EQ(TracePackedCode(0x1F, 0x41, 0x41, 0x1001), 0xF0041001u);
+  EXPECT_EQ(TraceCodeLevel(0x21143010u), 2u);
+}
+
+}  // namespace
