@@ -1,5 +1,7 @@
 #include "system/core/trace.h"
 
+#include "system/core/seams.h"
+
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
@@ -97,6 +99,48 @@ void TraceNoteDate(const char* text) {
   stamp.imbue(std::locale::classic());
   stamp << std::put_time(&local, "%b %d, %Y - %H:%M:%S - ");
   TraceNote(stamp.str().c_str(), text);
+}
+
+void TraceException(const char* text) {
+  // The text goes to the box as it is: an exception's message may hold a '%'.
+  try {
+    SeamsGet().MsgAlert(2 /* no icon */, 11 /* OK */, 1, "Exception",
+                        text ? text : "Undefined exception");
+  } catch (...) {
+    // Reporting a fault must not raise another one; the dump below still records it.
+  }
+  TraceDump(text);
+}
+
+void ERR(eErrorLevel level, std::uint32_t module, std::uint32_t file, std::uint32_t location,
+         void* extra, int stringId) {
+  const std::uint32_t code = TracePackedCode(level, module, file, location, extra != nullptr);
+  // The ring holds 32 bits; of a pointer that is its low half.
+  const auto extraValue = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(extra));
+  TraceCode(code);
+  TraceData(extraValue);
+  TraceData(0);
+
+  std::string text;
+  if (stringId > 0 && stringId <= 0x7FFF) {
+    if (char* s = SeamsGet().TskResStr(nullptr, static_cast<SHORT>(stringId))) {
+      text = s;
+      delete[] s;
+    }
+  }
+  if (text.empty()) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Error dump module %x file %x loc %x", (code >> 18) & 0x3Fu,
+                  (code >> 12) & 0x3Fu, code & 0xFFFu);
+    text = buf;
+  }
+  TraceDump(text.c_str());
+
+  // The most severe fault waits for the idle call; one of the same level replaces it.
+  if (TraceCodeLevel(code) >= TraceCodeLevel(deferredCode)) {
+    deferredCode = code & ~(1u << 24);
+    deferredExtra = extraValue;
+  }
 }
 
 bool TraceLoggingGet() {

@@ -1,8 +1,11 @@
 #include "system/core/trace.h"
 
+#include "system/core/seams.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +59,7 @@ class TraceTest : public ::testing::Test {
   bool LogExists() { return folder.Exists(kTraceLogFile); }
 
   WorkFolder folder;
+  SeamsRecorder fake;
 };
 
 // The 256 entries of the one dump in the log, in the order written.
@@ -167,6 +171,64 @@ TEST_F(TraceTest, AnUnwritableLogIsSkippedSilently) {
   TraceNote("lost");
   TraceDump("lost");
   EXPECT_TRUE(std::filesystem::is_directory(kTraceLogFile));
+}
+
+TEST_F(TraceTest, ErrTracesDumpsAndDefersTheFault) {
+  int object = 0;
+  ERR(eErrorLevelSevere, 5, 3, 0x10, &object, 0);
+  std::string header;
+  const std::vector<unsigned> e = DumpEntries(Log(), &header);
+  EXPECT_EQ(header, "$STARTDUMP(3) Error dump module 5 file 3 loc 10");
+  ASSERT_EQ(e.size(), 256u);
+  EXPECT_EQ(e[253], 0x21143010u);  // with the extra flag
+  EXPECT_EQ(e[254], static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&object)));
+  EXPECT_EQ(e[255], 0u);
+  std::uint32_t code = 0, extra = 0;
+  EXPECT_TRUE(TraceDeferredGet(code, extra));
+  EXPECT_EQ(code, 0x20143010u);  // without it
+  EXPECT_EQ(extra, e[254]);
+  TraceDeferredClear();
+  EXPECT_FALSE(TraceDeferredGet(code, extra));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(extra, 0u);
+}
+
+TEST_F(TraceTest, OnlyAFaultAsSevereReplacesTheDeferredOne) {
+  struct Step {
+    eErrorLevel level;
+    std::uint32_t location;
+    std::uint32_t deferredAfter;  // the location of the deferred fault
+  };
+  const Step steps[] = {{eErrorLevelLow, 1, 1},    {eErrorLevelLow, 2, 2},
+                        {eErrorLevelSevere, 3, 3}, {eErrorLevelLow, 4, 3},
+                        {eErrorLevelMedium, 5, 3}, {eErrorLevelSevere, 6, 6}};
+  for (const Step& s : steps) {
+    ERR(s.level, 1, 2, s.location, nullptr, 0);
+    std::uint32_t code = 0, extra = 0;
+    TraceDeferredGet(code, extra);
+    EXPECT_EQ(code & 0xFFF, s.deferredAfter) << s.location;
+  }
+}
+
+TEST_F(TraceTest, ErrTakesItsTitleFromTheLibrarysStrings) {
+  fake.resources[{nullptr, 300}] = "Picture stream damaged";
+  ERR(eErrorLevelLow, 1, 20, 0x5, nullptr, 300);
+  ERR(eErrorLevelLow, 1, 20, 0x6, nullptr, 301);  // missing: the standard title
+  const std::string log = Log();
+  EXPECT_EQ(log.find("$STARTDUMP(3) Picture stream damaged\n"), 0u);
+  EXPECT_NE(log.find("$STARTDUMP(6) Error dump module 1 file 14 loc 6\n"), std::string::npos);
+}
+
+TEST_F(TraceTest, AnExceptionIsShownAsTextAndDumped) {
+  TraceException("Exception in 100% of %s%n cases");
+  TraceException(nullptr);
+  ASSERT_EQ(fake.alerts.size(), 2u);
+  EXPECT_EQ(fake.alerts[0].text, "Exception in 100% of %s%n cases");
+  EXPECT_EQ(fake.alerts[0].buttons, 11);
+  EXPECT_EQ(fake.alerts[1].text, "Undefined exception");
+  const std::string log = Log();
+  EXPECT_EQ(log.find("$STARTDUMP(0) Exception in 100% of %s%n cases\n"), 0u);
+  EXPECT_NE(log.find("$ENDDUMP\n$STARTDUMP(0)\n"), std::string::npos);
 }
 
 TEST(TracePackedCode, FieldsKeepToTheirWidths) {
