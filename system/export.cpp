@@ -1,1 +1,1 @@
-// Anchors the shared library; its contents are the static system libraries.
+// Anchors the shared library; its contents are the objects of the system libraries.

@@ -1,7 +1,10 @@
 #include "system/core/seams.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
+
+#include "system/core/str_bounded.h"
 
 void Seams::ModuleTrace(const char*, const char*) {}
 
@@ -46,4 +49,23 @@ Seams& SeamsGet() {
 
 Seams* SeamsSet(Seams* seams) {
   return installed.exchange(seams, std::memory_order_acq_rel);
+}
+
+void ModuleTracef(const char* tag, const char* format, ...) {
+  char text[1024];
+  va_list ap;
+  va_start(ap, format);
+  StrFormatBounded(text, sizeof text, nullptr, format, ap);
+  va_end(ap);
+  SeamsGet().ModuleTrace(tag, text);
+}
+
+int MsgAlertf(int icon, int buttons, SHORT defaultButton, const char* title, const char* format,
+              ...) {
+  char text[1024];
+  va_list ap;
+  va_start(ap, format);
+  StrFormatBounded(text, sizeof text, nullptr, format, ap);
+  va_end(ap);
+  return SeamsGet().MsgAlert(icon, buttons, defaultButton, title, text);
 }

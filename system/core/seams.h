@@ -41,6 +41,12 @@ Seams& SeamsGet();
 // Installs `seams` (not owned; null restores the defaults) and returns the one it replaces.
 Seams* SeamsSet(Seams* seams);
 
+// Format with the library's print (at most 1023 characters, cut beyond), then pass on to the
+// installed services. Neither touches the strings' truncation flag.
+void ModuleTracef(const char* tag, const char* format, ...);
+int MsgAlertf(int icon, int buttons, SHORT defaultButton, const char* title, const char* format,
+              ...);
+
 // A fake for tests: records what the core asked for and answers from its tables. Installs itself
 // while it lives and restores the previous services when it goes.
 class SeamsRecorder : public Seams {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include "system/core/str.h"
 
 // The recorder replaces the services while it lives and restores them after; nested recorders
 // unwind in order.
@@ -54,4 +57,19 @@ TEST(Seams, RecorderAnswersAndRecords) {
   EXPECT_TRUE(fake.idleEnabled);
   EXPECT_EQ(fake.idleDisables, 1);
   EXPECT_EQ(fake.idleEnables, 1);
+}
+
+// The formatting forms cut at 1023 characters and leave the strings' flag as it was.
+TEST(Seams, FormattingFormsCutAndKeepTheFlag) {
+  SeamsRecorder fake;
+  char b[2];
+  StrAssign("ABC", 3, b, 2);  // flag set
+  ModuleTracef("Err", "Set:    Mod: '%s'  Num: 0x%lx (%ld)", "M", PrintLong{-2}, PrintLong{-2});
+  std::string wide(2000, 'w');
+  EXPECT_EQ(MsgAlertf(1, 11, 1, "Internal Error", "%s|%d", wide.c_str(), 1), 5);
+  EXPECT_TRUE(StrStringError());
+  ASSERT_EQ(fake.traces.size(), 1u);
+  EXPECT_EQ(fake.traces[0].second, "Set:    Mod: 'M'  Num: 0xfffffffffffffffe (-2)");
+  ASSERT_EQ(fake.alerts.size(), 1u);
+  EXPECT_EQ(fake.alerts[0].text, std::string(1023, 'w'));
 }
