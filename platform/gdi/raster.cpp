@@ -1,0 +1,536 @@
+#include "platform/gdi/raster.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/cp1252.h"
+#include "platform/gdi/fonts.h"
+
+namespace gdi {
+namespace {
+
+QColor ToQColor(Color c) {
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The raster operation of a pen mode; none for the mode that draws nothing.
+std::optional<QPainter::CompositionMode> Operation(PenMode m) {
+  using C = QPainter::CompositionMode;
+  switch (m) {
+    case pmBlack:
+      return C::RasterOp_ClearDestination;
+    case pmWhite:
+      return C::RasterOp_SetDestination;
+    case pmNop:
+      return std::nullopt;
+    case pmNot:
+      return C::RasterOp_NotDestination;
+    case pmCopy:
+      return C::CompositionMode_SourceOver;
+    case pmNotCopy:
+      return C::RasterOp_NotSource;
+    case pmMergePenNot:
+      return C::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot:
+      return C::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen:
+      return C::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen:
+      return C::RasterOp_NotSourceAndDestination;
+    case pmMerge:
+      return C::RasterOp_SourceOrDestination;
+    case pmNotMerge:
+      return C::RasterOp_NotSourceAndNotDestination;
+    case pmMask:
+      return C::RasterOp_SourceAndDestination;
+    case pmNotMask:
+      return C::RasterOp_NotSourceOrNotDestination;
+    case pmXor:
+      return C::RasterOp_SourceXorDestination;
+    case pmNotXor:
+      return C::RasterOp_NotSourceXorDestination;
+  }
+  return C::CompositionMode_SourceOver;
+}
+
+bool Cosmetic(const Pen& p) {
+  return p.width <= 1;
+}
+
+QPen ToQPen(const Pen& p) {
+  if (p.style == psClear) return QPen(Qt::NoPen);
+  QPen q(ToQColor(p.color));
+  if (Cosmetic(p)) {
+    // One pixel wide: the end point stays out, as the platform's lines leave it.
+    q.setWidth(0);
+    q.setCapStyle(Qt::FlatCap);
+    q.setJoinStyle(Qt::MiterJoin);
+    switch (p.style) {
+      case psDash:
+        q.setDashPattern({18, 6});
+        break;
+      case psDot:
+        q.setDashPattern({3, 3});
+        break;
+      case psDashDot:
+        q.setDashPattern({9, 6, 3, 6});
+        break;
+      case psDashDotDot:
+        q.setDashPattern({9, 3, 3, 3, 3, 3});
+        break;
+      default:
+        break;
+    }
+  } else {
+    // Wide pens are solid whatever their style, with round ends and joins.
+    q.setWidth(p.width);
+    q.setCapStyle(Qt::RoundCap);
+    q.setJoinStyle(Qt::RoundJoin);
+  }
+  return q;
+}
+
+QBrush ToQBrush(const Brush& b) {
+  Qt::BrushStyle style = Qt::SolidPattern;
+  switch (b.style) {
+    case bsSolid:
+      style = Qt::SolidPattern;
+      break;
+    case bsClear:
+      return QBrush(Qt::NoBrush);
+    case bsHorizontal:
+      style = Qt::HorPattern;
+      break;
+    case bsVertical:
+      style = Qt::VerPattern;
+      break;
+    case bsFDiagonal:
+      style = Qt::FDiagPattern;
+      break;  // top left to bottom right
+    case bsBDiagonal:
+      style = Qt::BDiagPattern;
+      break;  // bottom left to top right
+    case bsCross:
+      style = Qt::CrossPattern;
+      break;
+    case bsDiagCross:
+      style = Qt::DiagCrossPattern;
+      break;
+  }
+  return QBrush(ToQColor(b.color), style);
+}
+
+// A painter set up with the state's clip and background. withMode: the pen mode applies; false
+// when it says not to draw at all.
+bool Begin(QPainter& p, QImage& image, const DeviceState& s, bool withMode) {
+  QPainter::CompositionMode op = QPainter::CompositionMode_SourceOver;
+  if (withMode) {
+    const auto m = Operation(s.pen.mode);
+    if (!m) return false;
+    op = *m;
+  }
+  if (!p.begin(&image)) return false;
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setCompositionMode(op);
+  if (s.clip) p.setClipRegion(s.clip->qregion());
+  p.setBackgroundMode(s.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  p.setBackground(QBrush(ToQColor(s.bkColor)));
+  return true;
+}
+
+// The platform's sixteen binary raster operations on one pixel.
+QRgb Mix(PenMode m, QRgb src, QRgb dst) {
+  const std::uint32_t S = src & 0xFFFFFFu, D = dst & 0xFFFFFFu;
+  std::uint32_t r = D;
+  switch (m) {
+    case pmBlack:
+      r = 0;
+      break;
+    case pmWhite:
+      r = ~0u;
+      break;
+    case pmNop:
+      r = D;
+      break;
+    case pmNot:
+      r = ~D;
+      break;
+    case pmCopy:
+      r = S;
+      break;
+    case pmNotCopy:
+      r = ~S;
+      break;
+    case pmMergePenNot:
+      r = S | ~D;
+      break;
+    case pmMaskPenNot:
+      r = S & ~D;
+      break;
+    case pmMergeNotPen:
+      r = ~S | D;
+      break;
+    case pmMaskNotPen:
+      r = ~S & D;
+      break;
+    case pmMerge:
+      r = S | D;
+      break;
+    case pmNotMerge:
+      r = ~(S | D);
+      break;
+    case pmMask:
+      r = S & D;
+      break;
+    case pmNotMask:
+      r = ~(S & D);
+      break;
+    case pmXor:
+      r = S ^ D;
+      break;
+    case pmNotXor:
+      r = ~(S ^ D);
+      break;
+  }
+  return 0xFF000000u | (r & 0xFFFFFFu);
+}
+
+// Draws the lines of one-pixel pens pixel by pixel, as the platform does: from the start point,
+// leaving the end point out, each pixel touched once, the style pattern running on across the
+// segments of a figure.
+class CosmeticPen {
+ public:
+  CosmeticPen(QImage& image, const DeviceState& s)
+      : bits_(image.bits()),
+        stride_(image.bytesPerLine()),
+        mode_(s.pen.mode),
+        colour_(ToQColor(s.pen.color).rgb()),
+        background_(ToQColor(s.bkColor).rgb()),
+        opaque_(s.bkMode == OPAQUE) {
+    const QRect all(0, 0, image.width(), image.height());
+    if (s.clip) {
+      for (const QRect& r : s.clip->qregion())
+        if (const QRect c = r.intersected(all); !c.isEmpty()) clip_.push_back(c);
+    } else if (!all.isEmpty()) {
+      clip_.push_back(all);
+    }
+    for (const QRect& r : clip_) bounds_ = bounds_.united(r);
+    switch (s.pen.style) {
+      case psDash:
+        pattern_ = {18, 6};
+        break;
+      case psDot:
+        pattern_ = {3, 3};
+        break;
+      case psDashDot:
+        pattern_ = {9, 6, 3, 6};
+        break;
+      case psDashDotDot:
+        pattern_ = {9, 3, 3, 3, 3, 3};
+        break;
+      default:
+        break;
+    }
+    for (int n : pattern_) period_ += n;
+  }
+
+  void Segment(Point a, Point b) {
+    const std::int64_t dx = std::int64_t(b.x) - a.x, dy = std::int64_t(b.y) - a.y;
+    const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const std::int64_t n = std::max(adx, ady);
+    if (n == 0) return;
+    const bool xMajor = adx >= ady;
+    const std::int64_t major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
+    const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const std::int64_t minorRun = xMajor ? ady : adx;
+    // Only the steps whose major coordinate lies within the clip are walked.
+    if (bounds_.isEmpty()) {
+      phase_ += n;
+      return;
+    }
+    const std::int64_t lo = xMajor ? bounds_.left() : bounds_.top();
+    const std::int64_t hi = xMajor ? bounds_.right() : bounds_.bottom();
+    std::int64_t first = 0, last = n - 1;
+    if (majorStep > 0) {
+      first = std::max(first, lo - major0);
+      last = std::min(last, hi - major0);
+    } else {
+      first = std::max(first, major0 - hi);
+      last = std::min(last, major0 - lo);
+    }
+    for (std::int64_t i = first; i <= last; ++i) {
+      const __int128 num = __int128(2) * i * minorRun + n;
+      const std::int64_t m = minor0 + minorStep * std::int64_t(num / (__int128(2) * n));
+      const std::int64_t j = major0 + majorStep * i;
+      Plot(xMajor ? j : m, xMajor ? m : j, On(phase_ + i));
+    }
+    phase_ += n;
+  }
+
+ private:
+  bool On(std::int64_t step) const {
+    if (period_ == 0) return true;
+    std::int64_t p = step % period_;
+    for (std::size_t k = 0; k < pattern_.size(); ++k) {
+      if (p < pattern_[k]) return k % 2 == 0;
+      p -= pattern_[k];
+    }
+    return true;
+  }
+
+  void Plot(std::int64_t x, std::int64_t y, bool on) {
+    if (!on && !opaque_) return;
+    if (x < bounds_.left() || x > bounds_.right() || y < bounds_.top() || y > bounds_.bottom())
+      return;
+    const QPoint p{int(x), int(y)};
+    if (!clip_[hint_].contains(p)) {
+      std::size_t k = 0;
+      while (k < clip_.size() && !clip_[k].contains(p)) ++k;
+      if (k == clip_.size()) return;
+      hint_ = k;
+    }
+    QRgb* px = reinterpret_cast<QRgb*>(bits_ + std::ptrdiff_t(y) * stride_) + x;
+    *px = Mix(mode_, on ? colour_ : background_, *px);
+  }
+
+  uchar* bits_;
+  qsizetype stride_;
+  PenMode mode_;
+  QRgb colour_, background_;
+  bool opaque_;
+  std::vector<QRect> clip_;
+  QRect bounds_;
+  std::size_t hint_ = 0;
+  std::vector<int> pattern_;
+  std::int64_t period_ = 0;
+  std::int64_t phase_ = 0;
+};
+
+// The cosmetic outline through the points, closed when asked.
+void CosmeticOutline(QImage& image, const DeviceState& s, std::span<const Point> pts, bool closed) {
+  if (s.pen.style == psClear || s.pen.mode == pmNop || pts.size() < 2) return;
+  CosmeticPen pen(image, s);
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) pen.Segment(pts[i], pts[i + 1]);
+  if (closed) pen.Segment(pts.back(), pts.front());
+}
+
+QPolygon ToQPolygon(std::span<const Point> pts) {
+  QPolygon poly;
+  poly.reserve(qsizetype(pts.size()));
+  for (const Point& p : pts)
+    if (poly.isEmpty() || poly.back() != QPoint(p.x, p.y)) poly.append(QPoint(p.x, p.y));
+  return poly;
+}
+
+// The geometry of figures in a bounding rectangle: the outline runs through the centres of the
+// pixels from left to right - 1, and a figure without a pen is filled one pixel smaller.
+QRectF OutlineRect(const Rect& r) {
+  return QRectF(r.left + 0.5, r.top + 0.5, r.Width() - 1, r.Height() - 1);
+}
+QRectF PenlessRect(const Rect& r) {
+  return QRectF(r.left, r.top, r.Width() - 1, r.Height() - 1);
+}
+
+// Qt's angle (degrees, counter-clockwise, on the ellipse's parameter) of the point where the ray
+// from the centre through p meets the ellipse in box.
+double ArcAngle(const QRectF& box, Point p) {
+  const QPointF c = box.center();
+  const double dx = (p.x + 0.5) - c.x(), dy = c.y() - (p.y + 0.5);
+  const double a = box.width() / 2, b = box.height() / 2;
+  return std::atan2(a * dy, b * dx) * 180.0 / std::numbers::pi;
+}
+
+}  // namespace
+
+RasterDevice::RasterDevice(QImage& image) : image_(&image) {
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+}
+
+Size RasterDevice::PixelsPerInch() const {
+  const auto ppi = [](int dpm) { return dpm > 0 ? RoundAway(dpm * 0.0254) : 96; };
+  return {ppi(image_->dotsPerMeterX()), ppi(image_->dotsPerMeterY())};
+}
+
+void RasterDevice::Line(Point from, Point to, const DeviceState& s) {
+  if (from == to || s.pen.style == psClear) return;
+  if (Cosmetic(s.pen)) {
+    const Point pts[] = {from, to};
+    CosmeticOutline(*image_, s, pts, false);
+    return;
+  }
+  QPainter p;
+  if (!Begin(p, *image_, s, true)) return;
+  p.setPen(ToQPen(s.pen));
+  p.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+}
+
+void RasterDevice::Polyline(std::span<const Point> pts, const DeviceState& s) {
+  if (s.pen.style == psClear) return;
+  if (Cosmetic(s.pen)) {
+    CosmeticOutline(*image_, s, pts, false);
+    return;
+  }
+  const QPolygon poly = ToQPolygon(pts);
+  if (poly.size() < 2) return;
+  QPainter p;
+  if (!Begin(p, *image_, s, true)) return;
+  p.setPen(ToQPen(s.pen));
+  p.drawPolyline(poly);
+}
+
+void RasterDevice::Polygon(std::span<const Point> pts, const DeviceState& s) {
+  QPolygon poly = ToQPolygon(pts);
+  if (poly.size() > 1 && poly.front() == poly.back()) poly.removeLast();
+  if (poly.size() < 2) return;
+  const bool cosmetic = Cosmetic(s.pen);
+  {
+    QPainter p;
+    if (!Begin(p, *image_, s, true)) return;
+    p.setPen(cosmetic ? QPen(Qt::NoPen) : ToQPen(s.pen));
+    p.setBrush(ToQBrush(s.brush));
+    p.drawPolygon(poly, s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  }
+  if (cosmetic) CosmeticOutline(*image_, s, pts, true);
+}
+
+void RasterDevice::Rectangle(const Rect& r, const DeviceState& s) {
+  if (r.IsEmpty()) return;
+  const int x1 = r.right - 1, y1 = r.bottom - 1;
+  const Point corners[] = {{r.left, r.top}, {x1, r.top}, {x1, y1}, {r.left, y1}};
+  const bool cosmetic = Cosmetic(s.pen);
+  {
+    QPainter p;
+    if (!Begin(p, *image_, s, true)) return;
+    p.setPen(cosmetic ? QPen(Qt::NoPen) : ToQPen(s.pen));
+    p.setBrush(ToQBrush(s.brush));
+    p.drawPolygon(
+        QPolygon({QPoint(r.left, r.top), QPoint(x1, r.top), QPoint(x1, y1), QPoint(r.left, y1)}));
+  }
+  if (cosmetic) CosmeticOutline(*image_, s, corners, true);
+}
+
+void RasterDevice::FillRect(const Rect& r, const DeviceState& s) {
+  if (r.IsEmpty() || s.brush.style == bsClear) return;
+  QPainter p;
+  if (!Begin(p, *image_, s, false)) return;
+  p.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQBrush(s.brush));
+}
+
+void RasterDevice::Curve(Figure f, const Rect& r, Point start, Point end, const DeviceState& s) {
+  if (r.IsEmpty()) return;
+  const bool pen = s.pen.style != psClear;
+  const bool fill = f != Figure::Arc && s.brush.style != bsClear;
+  if (!pen && !fill) return;
+  QPainter p;
+  if (!Begin(p, *image_, s, true)) return;
+  const QRectF outline = OutlineRect(r);
+  const QRectF box = pen ? outline : PenlessRect(r);
+  QPainterPath path;
+  if (f == Figure::Ellipse) {
+    path.addEllipse(box);
+  } else {
+    const double from = ArcAngle(outline, start);
+    double sweep = ArcAngle(outline, end) - from;
+    while (sweep <= 0) sweep += 360;  // the same ray on both ends: the whole ellipse
+    while (sweep > 360) sweep -= 360;
+    if (f == Figure::Pie) {
+      path.moveTo(box.center());
+      path.arcTo(box, from, sweep);
+      path.closeSubpath();
+    } else {
+      path.arcMoveTo(box, from);
+      path.arcTo(box, from, sweep);
+      if (f == Figure::Chord) path.closeSubpath();
+    }
+  }
+  p.setPen(pen ? ToQPen(s.pen) : QPen(Qt::NoPen));
+  p.setBrush(fill ? ToQBrush(s.brush) : QBrush(Qt::NoBrush));
+  p.drawPath(path);
+}
+
+void RasterDevice::Ellipse(const Rect& r, const DeviceState& s) {
+  Curve(Figure::Ellipse, r, {}, {}, s);
+}
+
+void RasterDevice::Arc(const Rect& r, Point start, Point end, const DeviceState& s) {
+  Curve(Figure::Arc, r, start, end, s);
+}
+
+void RasterDevice::Chord(const Rect& r, Point start, Point end, const DeviceState& s) {
+  Curve(Figure::Chord, r, start, end, s);
+}
+
+void RasterDevice::Pie(const Rect& r, Point start, Point end, const DeviceState& s) {
+  Curve(Figure::Pie, r, start, end, s);
+}
+
+void RasterDevice::RoundRect(const Rect& r, Size corner, const DeviceState& s) {
+  if (r.IsEmpty()) return;
+  const bool pen = s.pen.style != psClear;
+  if (!pen && s.brush.style == bsClear) return;
+  QPainter p;
+  if (!Begin(p, *image_, s, true)) return;
+  const QRectF box = pen ? OutlineRect(r) : PenlessRect(r);
+  // The corner ellipse's width and height, at most the rectangle's.
+  const double rx = std::min<double>(std::abs(corner.cx), box.width()) / 2;
+  const double ry = std::min<double>(std::abs(corner.cy), box.height()) / 2;
+  QPainterPath path;
+  path.addRoundedRect(box, rx, ry);
+  p.setPen(ToQPen(s.pen));
+  p.setBrush(ToQBrush(s.brush));
+  p.drawPath(path);
+}
+
+void RasterDevice::TextOut(Point pt, std::string_view text, const Rect* clip,
+                           const DeviceState& s) {
+  if (text.empty()) return;
+  if (clip && clip->IsEmpty()) return;
+  QPainter p;
+  if (!Begin(p, *image_, s, false)) return;
+  if (clip) {
+    const QRect c(clip->left, clip->top, clip->Width(), clip->Height());
+    if (s.clip)
+      p.setClipRegion(s.clip->qregion().intersected(c));
+    else
+      p.setClipRect(c);
+  }
+  const QFont font = QtFont(s.font);
+  const QFontMetrics m(font);
+  const QString str = Cp1252ToQString(text);
+  const int w = m.horizontalAdvance(str), ascent = m.ascent(), h = m.ascent() + m.descent();
+  int x = 0, y = 0;
+  if ((s.textAlign & TA_CENTER) == TA_CENTER)
+    x = -(w / 2);
+  else if (s.textAlign & TA_RIGHT)
+    x = -w;
+  if ((s.textAlign & TA_BASELINE) == TA_BASELINE)
+    y = -ascent;
+  else if (s.textAlign & TA_BOTTOM)
+    y = -h;
+  p.translate(pt.x, pt.y);
+  if (s.font.escapement % 3600 != 0) p.rotate(-s.font.escapement / 10.0);
+  if (s.bkMode == OPAQUE) p.fillRect(QRect(x, y, w, h), ToQColor(s.bkColor));
+  p.setBackgroundMode(Qt::TransparentMode);
+  p.setFont(font);
+  p.setPen(ToQColor(s.font.color));
+  p.drawText(QPoint(x, y + ascent), str);
+}
+
+Size RasterDevice::TextExtent(std::string_view text, const DeviceState& s) {
+  return MeasureText(text, s.font);
+}
+
+void RasterDevice::StretchDib(const Rect& dst, const Dib& dib, const DeviceState& s) {
+  // Pictures come with the device-independent bitmaps.
+  (void)dst, (void)dib, (void)s;
+}
+
+}  // namespace gdi

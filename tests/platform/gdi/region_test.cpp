@@ -1,0 +1,118 @@
+#include "platform/gdi/region.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace gdi {
+namespace {
+
+constexpr std::array<Point, 5> kStar = {Point{50, 10}, Point{74, 82}, Point{12, 38}, Point{88, 38},
+                                        Point{26, 82}};
+
+TEST(Region, RectanglesExcludeRightAndBottomInAnyCornerOrder) {
+  for (const Region& r : {Region::FromRect(2, 3, 12, 9), Region::FromRect(12, 9, 2, 3)}) {
+    EXPECT_TRUE(r.Contains(2, 3));
+    EXPECT_TRUE(r.Contains(11, 8));
+    EXPECT_FALSE(r.Contains(12, 8));
+    EXPECT_FALSE(r.Contains(11, 9));
+    EXPECT_EQ(r.Bounds(), (Rect{2, 3, 12, 9}));
+  }
+  EXPECT_TRUE(Region::FromRect(5, 5, 5, 9).IsEmpty());
+  EXPECT_TRUE(Region().IsEmpty());
+  EXPECT_EQ(Region().Bounds(), (Rect{}));
+}
+
+TEST(Region, PolygonWindingAndAlternate) {
+  const Region alt = Region::FromPolygon(kStar, ALTERNATE);
+  const Region wind = Region::FromPolygon(kStar, WINDING);
+  struct Case {
+    int x, y;
+    bool alternate, winding;
+  };
+  const Case cases[] = {
+      {50, 50, false, true},   // the centre, covered twice
+      {50, 20, true, true},    // a tip
+      {20, 40, true, true},    // another tip
+      {50, 85, false, false},  // outside
+      {5, 5, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(alt.Contains(c.x, c.y), c.alternate) << c.x << "," << c.y;
+    EXPECT_EQ(wind.Contains(c.x, c.y), c.winding) << c.x << "," << c.y;
+  }
+  // The polygon's right and bottom edges stay out, as a rectangle's.
+  const Point square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const Region sq = Region::FromPolygon(square, WINDING);
+  EXPECT_EQ(sq.Bounds(), (Rect{0, 0, 10, 10}));
+  EXPECT_TRUE(sq.Contains(9, 9));
+  EXPECT_FALSE(sq.Contains(10, 5));
+  const Point line[] = {{0, 0}, {10, 10}};
+  EXPECT_TRUE(Region::FromPolygon(line, WINDING).IsEmpty());
+}
+
+TEST(Region, Combinations) {
+  const Region a = Region::FromRect(0, 0, 10, 10);
+  const Region b = Region::FromRect(5, 5, 15, 15);
+  struct Case {
+    RegionOp op;
+    bool at00, at77, at1212;
+    Rect bounds;
+  };
+  const Case cases[] = {
+      {RGN_OR, true, true, true, {0, 0, 15, 15}},     {RGN_XOR, true, false, true, {0, 0, 15, 15}},
+      {RGN_DIFF, true, false, false, {0, 0, 10, 10}}, {RGN_AND, false, true, false, {5, 5, 10, 10}},
+      {RGN_COPY, false, true, true, {5, 5, 15, 15}},
+  };
+  for (const Case& c : cases) {
+    Region r = a;
+    r.Combine(b, c.op);
+    EXPECT_EQ(r.Contains(0, 0), c.at00) << c.op;
+    EXPECT_EQ(r.Contains(7, 7), c.at77) << c.op;
+    EXPECT_EQ(r.Contains(12, 12), c.at1212) << c.op;
+    EXPECT_EQ(r.Bounds(), c.bounds) << c.op;
+  }
+  Region u = a;
+  u.Union(b).Subtract(Region::FromRect(0, 0, 15, 15));
+  EXPECT_TRUE(u.IsEmpty());
+  // The named forms are the combinations.
+  Region x = a;
+  x.Xor(a);
+  EXPECT_TRUE(x.IsEmpty());
+  Region i = a;
+  EXPECT_EQ(i.Intersect(b).Bounds(), (Rect{5, 5, 10, 10}));
+}
+
+TEST(Region, OffsetMovesEveryPixel) {
+  Region r = Region::FromRect(0, 0, 4, 4);
+  r.Offset(10, -2);
+  EXPECT_EQ(r.Bounds(), (Rect{10, -2, 14, 2}));
+  EXPECT_TRUE(r.Contains(10, -2));
+  EXPECT_FALSE(r.Contains(0, 0));
+}
+
+TEST(Region, EllipseAndRoundedRectangle) {
+  const Region e = Region::FromEllipse(0, 0, 200, 100);
+  EXPECT_EQ(e.Bounds(), (Rect{0, 0, 200, 100}));
+  EXPECT_TRUE(e.Contains(100, 50));
+  EXPECT_TRUE(e.Contains(1, 50));
+  EXPECT_TRUE(e.Contains(100, 1));
+  EXPECT_FALSE(e.Contains(10, 10));  // a corner of the box
+  EXPECT_FALSE(e.Contains(190, 90));
+  EXPECT_TRUE(Region::FromEllipse(0, 0, 0, 10).IsEmpty());
+
+  // A 40 by 20 corner ellipse: the corner pixel is out, the middle of each side in.
+  const Region rr = Region::FromRoundRect(0, 0, 100, 60, 40, 20);
+  EXPECT_EQ(rr.Bounds(), (Rect{0, 0, 100, 60}));
+  EXPECT_FALSE(rr.Contains(0, 0));
+  EXPECT_FALSE(rr.Contains(99, 59));
+  EXPECT_FALSE(rr.Contains(4, 2));
+  EXPECT_TRUE(rr.Contains(20, 1));
+  EXPECT_TRUE(rr.Contains(0, 30));
+  EXPECT_TRUE(rr.Contains(50, 58));
+  // A corner of size 0 is a plain rectangle.
+  EXPECT_TRUE(Region::FromRoundRect(0, 0, 10, 10, 0, 0).Contains(0, 0));
+}
+
+}  // namespace
+}  // namespace gdi
