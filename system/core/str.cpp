@@ -56,9 +56,8 @@ int Compare(const char* a, int la, const char* b, int lb) {
 }  // namespace
 
 bool StrInit() {
-  static bool done = false;
-  if (done) return false;
-  done = true;
+  static std::atomic<bool> done{false};
+  if (done.exchange(true)) return false;
   StrFlagSet(false);
   return true;
 }
@@ -276,11 +275,9 @@ void StrSplitName(const char* name, SHORT capacity, char* prefix, SHORT prefixCa
   } else {
     start = 0;
   }
-  if (prefix) StrAssign(name, static_cast<SHORT>(start), prefix, prefixCapacity);
-  if (suffix) {
-    const char* rest = name ? name + last + 1 : nullptr;
-    StrAssign(rest, static_cast<SHORT>(n - last - 1), suffix, suffixCapacity);
-  }
+  // The flag is left alone: splitting is not an edit of the caller's texts.
+  if (prefix) Store(name, start, prefix, Cap(prefixCapacity));
+  if (suffix) Store(name ? name + last + 1 : "", n - last - 1, suffix, Cap(suffixCapacity));
   if (number) *number = static_cast<SHORT>(value);
   if (digitCount) *digitCount = static_cast<SHORT>(taken);
 }

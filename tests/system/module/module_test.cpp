@@ -8,11 +8,15 @@ TEST(SystemModule, LoadsAndUsesTheLibrary) {
   void* module = dlopen(LQ_TEST_MODULE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   using Run = int (*)(char*, int);
-  auto run = reinterpret_cast<Run>(dlsym(module, "LqTestModuleRun"));
-  ASSERT_NE(run, nullptr) << dlerror();
+  auto strings = reinterpret_cast<Run>(dlsym(module, "LqTestModuleStrings"));
+  auto list = reinterpret_cast<Run>(dlsym(module, "LqTestModuleList"));
+  ASSERT_NE(strings, nullptr) << dlerror();
+  ASSERT_NE(list, nullptr) << dlerror();
   char out[64] = {};
-  EXPECT_EQ(run(out, sizeof out), -1);  // R2 sorts before R10
+  EXPECT_EQ(strings(out, sizeof out), -1);  // R2 sorts before R10
   EXPECT_EQ(std::string(out), "R10|module|0x00ff|!");
+  EXPECT_EQ(list(out, sizeof out), 0);  // the list destroyed the module's elements
+  EXPECT_EQ(std::string(out), "C0 C2 C3 3");
   dlclose(module);
 }
 
