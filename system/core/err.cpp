@@ -1,10 +1,10 @@
 #include "system/core/err.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "system/core/seams.h"
+#include "system/core/str_bounded.h"
 
 namespace {
 
@@ -26,17 +26,15 @@ constexpr int kIconWarning = 1;
 constexpr int kButtonsOk = 11;
 constexpr SHORT kDefaultFirst = 1;
 
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
+// Alert and trace texts go through the library's own print engine, so every conversion a module
+// may use in them (%p, %r) means what it means everywhere else.
+std::string Format(const char* format, ...) {
+  char buf[1024];
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, format, args);
+  const int n = StrFormatBounded(buf, sizeof buf, nullptr, format, args);
   va_end(args);
-  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
-  va_end(again);
-  return out;
+  return n > 0 ? std::string(buf) : std::string();
 }
 
 const char* ModuleName(TskKovaModule* module) {
