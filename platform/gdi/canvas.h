@@ -148,7 +148,8 @@ class Device {
   virtual void TextOut(Point p, std::string_view text, const Rect* clip, const DeviceState& s) = 0;
   // Width and height of the unturned text, in device pixels.
   virtual Size TextExtent(std::string_view text, const DeviceState& s) = 0;
-  // dst may be mirrored (left > right or top > bottom): the picture is then drawn mirrored.
+  // dst may be mirrored (left > right or top > bottom): the picture is then drawn mirrored. Each
+  // device pixel takes the nearest picture pixel; the pen mode does not apply.
   virtual void StretchDib(const Rect& dst, const Dib& dib, const DeviceState& s) = 0;
 };
 

@@ -74,7 +74,10 @@ QFont QtFont(const Font& deviceFont) {
 
 Size MeasureText(std::string_view text, const Font& deviceFont) {
   const QFontMetrics m(QtFont(deviceFont));
-  return {m.horizontalAdvance(Cp1252ToQString(text)), m.ascent() + m.descent()};
+  // A cell height that whole pixel sizes miss by one is still reported as asked, as the
+  // platform's scalable fonts have exactly the cell height they were asked for.
+  const int cell = deviceFont.height > 0 ? deviceFont.height : m.ascent() + m.descent();
+  return {m.horizontalAdvance(Cp1252ToQString(text)), cell};
 }
 
 std::vector<std::string> OfferedFontFaces() {

@@ -14,7 +14,8 @@ namespace gdi {
 // without kerning, so that extents and pixels do not depend on the neighbours of a character.
 QFont QtFont(const Font& deviceFont);
 
-// Width and height (ascent + descent) of the unturned text in device pixels.
+// Width and height of the unturned text in device pixels; the height is the cell height asked for
+// (ascent + descent of the face for a height of 0 or below).
 Size MeasureText(std::string_view text, const Font& deviceFont);
 
 // Faces the program may offer, as Windows-1252 bytes, sorted: only faces whose name fits the

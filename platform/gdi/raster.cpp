@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/cp1252.h"
+#include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
 
 namespace gdi {
@@ -529,8 +530,18 @@ Size RasterDevice::TextExtent(std::string_view text, const DeviceState& s) {
 }
 
 void RasterDevice::StretchDib(const Rect& dst, const Dib& dib, const DeviceState& s) {
-  // Pictures come with the device-independent bitmaps.
-  (void)dst, (void)dib, (void)s;
+  const bool mirrorX = dst.right < dst.left, mirrorY = dst.bottom < dst.top;
+  const Rect r{std::min(dst.left, dst.right), std::min(dst.top, dst.bottom),
+               std::max(dst.left, dst.right), std::max(dst.top, dst.bottom)};
+  if (r.IsEmpty() || dib.Empty()) return;
+  QImage picture = dib.ToQImage();
+  if (picture.isNull()) return;
+  if (mirrorX || mirrorY) picture = picture.mirrored(mirrorX, mirrorY);
+  QPainter p;
+  if (!Begin(p, *image_, s, false)) return;
+  // Each device pixel takes the nearest picture pixel; the pen mode does not apply.
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawImage(QRect(r.left, r.top, r.Width(), r.Height()), picture);
 }
 
 }  // namespace gdi

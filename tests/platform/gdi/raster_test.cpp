@@ -1,5 +1,7 @@
 #include "platform/gdi/raster.h"
 
+#include "platform/gdi/dib.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -310,6 +312,43 @@ TEST(RasterDevice, CapabilitiesComeFromTheImage) {
   QImage mono(10, 10, QImage::Format_Mono);
   RasterDevice converted(mono);
   EXPECT_EQ(mono.format(), QImage::Format_RGB32);
+}
+
+TEST(RasterPictures, StretchedIntoTheRectangleMirroredAndClipped) {
+  Dib dib(2, 2, 24);
+  dib.SetPixel(0, 0, 0xFF0000);  // top left red
+  dib.SetPixel(1, 0, 0x00FF00);
+  dib.SetPixel(0, 1, 0x0000FF);
+  dib.SetPixel(1, 1, 0x000000);
+  const Color red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
+
+  Paper p;
+  p.canvas.StretchDraw({10, 2, 30, 12}, dib);
+  EXPECT_EQ(InkBounds(p.image), (Rect{10, 2, 30, 12}));
+  EXPECT_EQ(PixelAt(p.image, 10, 2), red);
+  EXPECT_EQ(PixelAt(p.image, 19, 6), red);
+  EXPECT_EQ(PixelAt(p.image, 20, 6), green);
+  EXPECT_EQ(PixelAt(p.image, 19, 7), blue);
+  EXPECT_EQ(PixelAt(p.image, 29, 11), 0u);
+
+  // Corners given right to left draw the picture mirrored.
+  Paper m;
+  m.canvas.StretchDraw({30, 2, 10, 12}, dib);
+  EXPECT_EQ(PixelAt(m.image, 10, 2), green);
+  EXPECT_EQ(PixelAt(m.image, 29, 2), red);
+
+  // The pen mode does not apply; the clip does.
+  Paper c;
+  c.canvas.pen.mode = pmNotXor;
+  c.canvas.SetClipRect({0, 0, 15, 20});
+  c.canvas.StretchDraw({10, 2, 30, 12}, dib);
+  EXPECT_EQ(PixelAt(c.image, 12, 3), red);
+  EXPECT_EQ(InkBounds(c.image), (Rect{10, 2, 15, 12}));
+
+  Paper e;
+  e.canvas.StretchDraw({10, 2, 30, 12}, Dib());
+  e.canvas.StretchDraw({10, 2, 10, 12}, dib);
+  EXPECT_EQ(InkCount(e.image), 0);
 }
 
 }  // namespace
