@@ -82,8 +82,12 @@ Size MeasureText(std::string_view text, const Font& deviceFont) {
 
 std::vector<std::string> OfferedFontFaces() {
   std::vector<std::string> faces;
-  for (const QString& family : QFontDatabase::families()) {
-    if (QFontDatabase::isPrivateFamily(family) || !FitsCp1252(family)) continue;
+  for (QString family : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(family)) continue;
+    // A face offered by several foundries is listed once per foundry, as "Face [foundry]".
+    if (const qsizetype bracket = family.indexOf(QLatin1String(" [")); bracket > 0)
+      family.truncate(bracket);
+    if (!FitsCp1252(family)) continue;
     std::string bytes = QStringToCp1252(family);
     if (bytes.empty() || bytes.size() > 20) continue;
     faces.push_back(std::move(bytes));

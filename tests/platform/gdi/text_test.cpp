@@ -69,8 +69,12 @@ TEST(Fonts, OfferedFacesFitTwentyCharacters) {
   const auto faces = OfferedFontFaces();
   ASSERT_FALSE(faces.empty());
   EXPECT_NE(std::find(faces.begin(), faces.end(), "Liberation Sans"), faces.end());
-  for (const std::string& f : faces) EXPECT_LE(f.size(), 20u) << f;
+  for (const std::string& f : faces) {
+    EXPECT_LE(f.size(), 20u) << f;
+    EXPECT_EQ(f.find('['), std::string::npos) << f;  // no foundry
+  }
   EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+  EXPECT_EQ(std::adjacent_find(faces.begin(), faces.end()), faces.end());
 }
 
 struct Paper {
