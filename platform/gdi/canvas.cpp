@@ -79,7 +79,7 @@ Rect Canvas::ToDevice(std::int32_t l, std::int32_t t, std::int32_t r, std::int32
 DeviceState Canvas::CurrentDeviceState() const {
   DeviceState s;
   s.pen = pen;
-  s.pen.width = pen.width <= 0 ? 0 : std::abs(RoundAway(pen.width * ScaleX()));
+  s.pen.width = pen.width <= 0 ? 0 : RoundAway(std::abs(pen.width * ScaleX()));
   s.brush = brush;
   s.font = font;
   if (font.height != 0) {
@@ -151,8 +151,8 @@ void Canvas::Pie(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
 
 void Canvas::RoundRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
                        std::int32_t ellipseWidth, std::int32_t ellipseHeight) {
-  const Size corner{std::abs(RoundAway(ellipseWidth * ScaleX())),
-                    std::abs(RoundAway(ellipseHeight * ScaleY()))};
+  const Size corner{RoundAway(std::abs(ellipseWidth * ScaleX())),
+                    RoundAway(std::abs(ellipseHeight * ScaleY()))};
   device_->RoundRect(ToDevice(l, t, r, b), corner, CurrentDeviceState());
 }
 
@@ -167,7 +167,7 @@ void Canvas::TextRect(const Rect& clip, std::int32_t x, std::int32_t y, std::str
 
 Size Canvas::TextExtent(std::string_view text) {
   const Size d = device_->TextExtent(text, CurrentDeviceState());
-  return {std::abs(RoundAway(d.cx / ScaleX())), std::abs(RoundAway(d.cy / ScaleY()))};
+  return {RoundAway(std::abs(d.cx / ScaleX())), RoundAway(std::abs(d.cy / ScaleY()))};
 }
 
 std::uint32_t Canvas::SetTextAlign(std::uint32_t align) {

@@ -15,6 +15,8 @@ namespace gdi {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;  // a height of 0 asks for the device's default
+// Heights from stored drawings may be anything; beyond this no face is drawn larger.
+constexpr int kMaxPixels = 1 << 15;
 
 QFont BaseFont(const Font& f) {
   QFont q(Cp1252ToQString(f.name));
@@ -64,11 +66,11 @@ int PixelSizeForCell(const Font& f, int cell) {
 
 QFont QtFont(const Font& deviceFont) {
   QFont q = BaseFont(deviceFont);
-  if (deviceFont.height < 0)
-    q.setPixelSize(std::max(1, std::abs(deviceFont.height)));  // character height: the em size
+  const int h = std::clamp(deviceFont.height, -kMaxPixels, kMaxPixels);
+  if (h < 0)
+    q.setPixelSize(-h);  // character height: the em size
   else
-    q.setPixelSize(PixelSizeForCell(
-        deviceFont, deviceFont.height == 0 ? kDefaultCellHeight : deviceFont.height));
+    q.setPixelSize(PixelSizeForCell(deviceFont, h == 0 ? kDefaultCellHeight : h));
   return q;
 }
 

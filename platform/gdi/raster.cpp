@@ -334,10 +334,18 @@ QPolygon ToQPolygon(std::span<const Point> pts) {
 // The geometry of figures in a bounding rectangle: the outline runs through the centres of the
 // pixels from left to right - 1, and a figure without a pen is filled one pixel smaller.
 QRectF OutlineRect(const Rect& r) {
-  return QRectF(r.left + 0.5, r.top + 0.5, r.Width() - 1, r.Height() - 1);
+  return QRectF(r.left + 0.5, r.top + 0.5, double(r.right) - r.left - 1,
+                double(r.bottom) - r.top - 1);
 }
 QRectF PenlessRect(const Rect& r) {
-  return QRectF(r.left, r.top, r.Width() - 1, r.Height() - 1);
+  return QRectF(r.left, r.top, double(r.right) - r.left - 1, double(r.bottom) - r.top - 1);
+}
+
+// The part of r within the image, as a QRect (whose width cannot hold every device rectangle).
+QRect Within(const Rect& r, const QImage& image) {
+  const int l = std::max(r.left, 0), t = std::max(r.top, 0);
+  const int rr = std::min(r.right, image.width()), b = std::min(r.bottom, image.height());
+  return rr > l && b > t ? QRect(l, t, rr - l, b - t) : QRect();
 }
 
 // Qt's angle (degrees, counter-clockwise, on the ellipse's parameter) of the point where the ray
@@ -422,7 +430,9 @@ void RasterDevice::FillRect(const Rect& r, const DeviceState& s) {
   if (r.IsEmpty() || s.brush.style == bsClear) return;
   QPainter p;
   if (!Begin(p, *image_, s, false)) return;
-  p.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQBrush(s.brush));
+  // Hatches stay aligned to the device's origin however the rectangle is cut.
+  const QRect visible = Within(r, *image_);
+  if (!visible.isEmpty()) p.fillRect(visible, ToQBrush(s.brush));
 }
 
 void RasterDevice::Curve(Figure f, const Rect& r, Point start, Point end, const DeviceState& s) {
@@ -481,8 +491,8 @@ void RasterDevice::RoundRect(const Rect& r, Size corner, const DeviceState& s) {
   if (!Begin(p, *image_, s, true)) return;
   const QRectF box = pen ? OutlineRect(r) : PenlessRect(r);
   // The corner ellipse's width and height, at most the rectangle's.
-  const double rx = std::min<double>(std::abs(corner.cx), box.width()) / 2;
-  const double ry = std::min<double>(std::abs(corner.cy), box.height()) / 2;
+  const double rx = std::min(std::abs(double(corner.cx)), box.width()) / 2;
+  const double ry = std::min(std::abs(double(corner.cy)), box.height()) / 2;
   QPainterPath path;
   path.addRoundedRect(box, rx, ry);
   p.setPen(ToQPen(s.pen));
@@ -497,7 +507,8 @@ void RasterDevice::TextOut(Point pt, std::string_view text, const Rect* clip,
   QPainter p;
   if (!Begin(p, *image_, s, false)) return;
   if (clip) {
-    const QRect c(clip->left, clip->top, clip->Width(), clip->Height());
+    const QRect c = Within(*clip, *image_);
+    if (c.isEmpty()) return;
     if (s.clip)
       p.setClipRegion(s.clip->qregion().intersected(c));
     else
@@ -541,7 +552,8 @@ void RasterDevice::StretchDib(const Rect& dst, const Dib& dib, const DeviceState
   if (!Begin(p, *image_, s, false)) return;
   // Each device pixel takes the nearest picture pixel; the pen mode does not apply.
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p.drawImage(QRect(r.left, r.top, r.Width(), r.Height()), picture);
+  p.drawImage(QRectF(r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top), picture,
+              QRectF(picture.rect()));
 }
 
 }  // namespace gdi

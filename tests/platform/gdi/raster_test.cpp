@@ -314,6 +314,46 @@ TEST(RasterDevice, CapabilitiesComeFromTheImage) {
   EXPECT_EQ(mono.format(), QImage::Format_RGB32);
 }
 
+TEST(RasterDevice, HugeCoordinatesDrawTheirVisiblePart) {
+  constexpr int kFar = 2'000'000'000;
+  Paper p;
+  p.canvas.MoveTo(-kFar, 3);
+  p.canvas.LineTo(kFar, 3);
+  EXPECT_EQ(Row(p.image, 3, 0, 40), std::string(40, '#'));
+  p.canvas.MoveTo(5, -kFar);
+  p.canvas.LineTo(5, kFar);
+  EXPECT_FALSE(IsWhite(p.image, 5, 19));
+  p.canvas.brush = {0, bsSolid};
+  p.canvas.FillRect({-kFar, 10, kFar, 12});
+  EXPECT_EQ(Row(p.image, 11, 0, 40), std::string(40, '#'));
+  // Figures far out draw nothing here, and finish.
+  Paper q;
+  q.canvas.brush = {0, bsSolid};
+  q.canvas.Rectangle(-kFar, -kFar, -kFar + 5, -kFar + 5);
+  q.canvas.Ellipse(kFar - 10, kFar - 10, kFar, kFar);
+  q.canvas.RoundRect(kFar - 10, 0, kFar, 10, 4, 4);
+  q.canvas.Arc(kFar - 10, 0, kFar, 10, 0, 0, 5, 5);
+  const Point far[] = {{kFar, kFar}, {kFar - 5, kFar}, {kFar, kFar - 5}};
+  q.canvas.Polygon(far);
+  q.canvas.font.height = 20;
+  q.canvas.TextOut(-kFar, kFar, "far");
+  q.canvas.TextRect({-kFar, -kFar, kFar, kFar}, -kFar, 0, "far");
+  EXPECT_EQ(InkCount(q.image), 0);
+  // A font of absurd height draws, within bounds.
+  for (int h : {kFar, -kFar}) {
+    Paper t;
+    t.canvas.font.height = h;
+    t.canvas.TextOut(0, 0, "W");
+    EXPECT_GT(t.canvas.TextExtent("W").cx, 0);
+  }
+  // A figure around the image covers it.
+  Paper r;
+  r.canvas.pen.style = psClear;
+  r.canvas.brush = {0, bsSolid};
+  r.canvas.Rectangle(-kFar, -kFar, kFar, kFar);
+  EXPECT_EQ(InkCount(r.image), 40 * 20);
+}
+
 TEST(RasterPictures, StretchedIntoTheRectangleMirroredAndClipped) {
   Dib dib(2, 2, 24);
   dib.SetPixel(0, 0, 0xFF0000);  // top left red
