@@ -196,8 +196,10 @@ class DashRun {
     return true;
   }
 
+  // The clipped point lies in the device box, so it fits the saturating conversion.
   static Px Along(Px p, Px q, double t) {
-    return {p.x + std::llround(t * double(q.x - p.x)), p.y + std::llround(t * double(q.y - p.y))};
+    return {gdi::RoundEven(double(p.x) + t * double(q.x - p.x)),
+            gdi::RoundEven(double(p.y) + t * double(q.y - p.y))};
   }
 
   gdi::Canvas& canvas_;
