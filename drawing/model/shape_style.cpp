@@ -1,0 +1,28 @@
+#include "drawing/model/shape_style.h"
+
+namespace tarvo {
+
+namespace {
+
+// Opens the base's feedback-mode rule to the shapes' shared helper.
+struct FeedbackMode : TElement {
+  using TElement::ApplyFeedbackMode;
+};
+
+}  // namespace
+
+void ApplyOutlineFillStyle(const TElement& e, gdi::Canvas& canvas) {
+  e.ApplyPenBrush(canvas.pen, canvas.brush);
+  if (e.Selected) {
+    canvas.pen.color = SelectedColor;
+    if (canvas.brush.color != White) canvas.brush.color = SelectedColor;
+  }
+  if (canvas.pen.mode == gdi::pmNotXor && canvas.pen.style == gdi::psClear) {
+    canvas.pen.style = gdi::psDot;
+    canvas.pen.width = 1;
+    canvas.pen.color = 0;
+  }
+  FeedbackMode::ApplyFeedbackMode(canvas);
+}
+
+}  // namespace tarvo
