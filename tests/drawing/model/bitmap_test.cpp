@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QImage>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "drawing/model/errors.h"
 #include "drawing/model/junction.h"
-#include "platform/gdi/raster.h"
 #include "platform/gdi/recording.h"
 #include "platform/vcl/stream.h"
+#include "tests/drawing/model/test_canvas.h"
 
 namespace tarvo {
 namespace {
@@ -20,17 +19,8 @@ namespace {
 using gdi::RecordingDevice;
 using Op = RecordingDevice::Op;
 
-struct Page {
-  RecordingDevice device;
-  gdi::Canvas canvas{device};
-  explicit Page(double zoom = 1.0, gdi::Point origin = {0, 0}) {
-    canvas.SetMapMode(gdi::MM_ISOTROPIC);
-    canvas.SetWindowExt(1000, 1000);
-    const std::int32_t v = gdi::RoundEven(1000 * zoom);
-    canvas.SetViewportExt(v, v);
-    canvas.SetViewportOrg(origin.x, origin.y);
-  }
-};
+// A page canvas at a zoom: one logical unit is one drawing unit.
+using Page = test::Recorder;
 
 // A picture whose every pixel differs from the others.
 gdi::Dib Pattern(std::int32_t w, std::int32_t h, int bits) {
@@ -221,20 +211,17 @@ TEST(BitmapPicture, DrawsUprightIntoItsRectangle) {
   dib.SetPixel(0, 0, 0xFF0000);
   dib.SetPixel(1, 0, 0x00FF00);
   dib.SetPixel(0, 1, 0x0000FF);
-  dib.SetPixel(1, 1, 0xFFFFFF);
+  dib.SetPixel(1, 1, 0x808080);
   TPixelBitmap e;
   e.Bitmap = dib;
   e.Rect = {10, 10, 50, 30};
-  QImage image(60, 40, QImage::Format_RGB32);
-  image.fill(Qt::black);
-  gdi::RasterDevice device(image);
-  gdi::Canvas canvas(device);
-  e.Draw(canvas);
-  EXPECT_EQ(image.pixel(15, 14) & 0xFFFFFF, 0xFF0000u);
-  EXPECT_EQ(image.pixel(45, 14) & 0xFFFFFF, 0x00FF00u);
-  EXPECT_EQ(image.pixel(15, 25) & 0xFFFFFF, 0x0000FFu);
-  EXPECT_EQ(image.pixel(45, 25) & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_EQ(image.pixel(5, 5) & 0xFFFFFF, 0u);
+  test::Raster raster(60, 40, 1.0);
+  e.Draw(raster.canvas);
+  EXPECT_EQ(raster.Pixel(15, 14), 0xFF0000u);
+  EXPECT_EQ(raster.Pixel(45, 14), 0x00FF00u);
+  EXPECT_EQ(raster.Pixel(15, 25), 0x0000FFu);
+  EXPECT_EQ(raster.Pixel(45, 25), 0x808080u);
+  EXPECT_EQ(raster.Pixel(50, 30), 0xFFFFFFu);  // outside, the white page
 }
 
 TEST(BitmapPicture, FeedbackIsADottedFrameOnly) {

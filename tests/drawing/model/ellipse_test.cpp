@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <cmath>
 #include <numbers>
 
 #include "drawing/model/errors.h"
 #include "drawing/model/globals.h"
-#include "platform/gdi/raster.h"
 #include "platform/gdi/recording.h"
 #include "platform/vcl/stream.h"
+#include "tests/drawing/model/test_canvas.h"
 
 namespace tarvo {
 namespace {
@@ -20,18 +19,8 @@ using Op = RecordingDevice::Op;
 
 constexpr double kPi = std::numbers::pi;
 
-// A page canvas: one logical unit is one drawing unit, at the given zoom and device offset.
-struct Page {
-  RecordingDevice device;
-  gdi::Canvas canvas{device};
-  explicit Page(double zoom = 1.0, gdi::Point origin = {0, 0}) {
-    canvas.SetMapMode(gdi::MM_ISOTROPIC);
-    canvas.SetWindowExt(1000, 1000);
-    const std::int32_t v = gdi::RoundEven(1000 * zoom);
-    canvas.SetViewportExt(v, v);
-    canvas.SetViewportOrg(origin.x, origin.y);
-  }
-};
+// A page canvas at a zoom: one logical unit is one drawing unit.
+using Page = test::Recorder;
 
 // An ellipse in (0, 0)-(200, 100) with the given angles.
 std::unique_ptr<TKreis> Arc(float start, float end, bool filled = false) {
@@ -149,20 +138,17 @@ TEST(Ellipse, DrawsArcWhenUnfilledAndChordWhenFilled) {
 }
 
 TEST(Ellipse, QuarterArcDrawsTheUpperRightQuarter) {
-  QImage image(220, 120, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  gdi::RasterDevice device(image);
-  gdi::Canvas canvas(device);
-  canvas.SetViewportOrg(10, 10);
+  test::Raster raster(220, 120, 1.0);
+  raster.canvas.SetViewportOrg(10, 10);
   auto e = Arc(0, static_cast<float>(kPi / 2));
-  e->Draw(canvas);
+  e->Draw(raster.canvas);
   // Whether the pen touched the ellipse near a point of it (x, y in drawing units).
   auto inked = [&](double angle) {
     const TFloatPoint p = ArcPointFromAngle(e->Rect, static_cast<float>(angle));
     int dark = 0;
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx)
-        if ((image.pixel(int(p.x) + 10 + dx, int(p.y) + 10 + dy) & 0xFFFFFF) == 0) ++dark;
+        if (raster.Pixel(int(p.x) + 10 + dx, int(p.y) + 10 + dy) == 0) ++dark;
     return dark > 0;
   };
   EXPECT_TRUE(inked(kPi / 4));

@@ -6,6 +6,7 @@
 #include "drawing/model/globals.h"
 #include "platform/gdi/recording.h"
 #include "platform/vcl/stream.h"
+#include "tests/drawing/model/test_canvas.h"
 
 namespace tarvo {
 namespace {
@@ -13,17 +14,8 @@ namespace {
 using gdi::RecordingDevice;
 using Op = RecordingDevice::Op;
 
-struct Page {
-  RecordingDevice device;
-  gdi::Canvas canvas{device};
-  explicit Page(double zoom = 1.0, gdi::Point origin = {0, 0}) {
-    canvas.SetMapMode(gdi::MM_ISOTROPIC);
-    canvas.SetWindowExt(1000, 1000);
-    const std::int32_t v = gdi::RoundEven(1000 * zoom);
-    canvas.SetViewportExt(v, v);
-    canvas.SetViewportOrg(origin.x, origin.y);
-  }
-};
+// A page canvas at a zoom: one logical unit is one drawing unit.
+using Page = test::Recorder;
 
 std::unique_ptr<TRechteck> Box(TFloatRect r, float rounding = 0) {
   auto e = std::make_unique<TRechteck>();
