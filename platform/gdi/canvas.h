@@ -127,6 +127,8 @@ class Device {
   virtual Size SizePixels() const = 0;
   virtual Size PixelsPerInch() const { return {96, 96}; }
   virtual Size SizeMillimetres() const;
+  // Finishes whatever the device holds back, so its output is complete.
+  virtual void Flush() {}
 
   virtual void MoveTo(Point p, const DeviceState& s) { (void)p, (void)s; }
   virtual void Line(Point from, Point to, const DeviceState& s) = 0;

@@ -363,6 +363,42 @@ RasterDevice::RasterDevice(QImage& image) : image_(&image) {
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
 }
 
+RasterDevice::~RasterDevice() { EndPainting(); }
+
+QImage& RasterDevice::image() {
+  EndPainting();
+  return *image_;
+}
+
+void RasterDevice::Flush() { EndPainting(); }
+
+void RasterDevice::EndPainting() {
+  if (painter_) painter_->end();
+  painter_.reset();
+}
+
+// Beginning a painter costs about as much as drawing a short line, so consecutive figures with the
+// same raster operation, clip and background share one.
+QPainter* RasterDevice::Painter(const DeviceState& s) {
+  const auto op = Operation(s.pen.mode);
+  if (!op) return nullptr;
+  const bool clipped = s.clip != nullptr;
+  if (painter_ && painterOp_ == int(*op) && painterBkMode_ == s.bkMode &&
+      painterBkColor_ == s.bkColor && painterClipped_ == clipped &&
+      (!clipped || painterClip_ == s.clip->qregion()))
+    return painter_.get();
+  EndPainting();
+  auto p = std::make_unique<QPainter>();
+  if (!Begin(*p, *image_, s, true)) return nullptr;
+  painter_ = std::move(p);
+  painterOp_ = int(*op);
+  painterBkMode_ = s.bkMode;
+  painterBkColor_ = s.bkColor;
+  painterClipped_ = clipped;
+  painterClip_ = clipped ? s.clip->qregion() : QRegion();
+  return painter_.get();
+}
+
 Size RasterDevice::PixelsPerInch() const {
   const auto ppi = [](int dpm) { return dpm > 0 ? RoundAway(dpm * 0.0254) : 96; };
   return {ppi(image_->dotsPerMeterX()), ppi(image_->dotsPerMeterY())};
@@ -372,11 +408,13 @@ void RasterDevice::Line(Point from, Point to, const DeviceState& s) {
   if (from == to || s.pen.style == psClear) return;
   if (Cosmetic(s.pen)) {
     const Point pts[] = {from, to};
+    EndPainting();
     CosmeticOutline(*image_, s, pts, false);
     return;
   }
-  QPainter p;
-  if (!Begin(p, *image_, s, true)) return;
+  QPainter* pp = Painter(s);
+  if (!pp) return;
+  QPainter& p = *pp;
   p.setPen(ToQPen(s.pen));
   p.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
 }
@@ -384,13 +422,15 @@ void RasterDevice::Line(Point from, Point to, const DeviceState& s) {
 void RasterDevice::Polyline(std::span<const Point> pts, const DeviceState& s) {
   if (s.pen.style == psClear) return;
   if (Cosmetic(s.pen)) {
+    EndPainting();
     CosmeticOutline(*image_, s, pts, false);
     return;
   }
   const QPolygon poly = ToQPolygon(pts);
   if (poly.size() < 2) return;
-  QPainter p;
-  if (!Begin(p, *image_, s, true)) return;
+  QPainter* pp = Painter(s);
+  if (!pp) return;
+  QPainter& p = *pp;
   p.setPen(ToQPen(s.pen));
   p.drawPolyline(poly);
 }
@@ -401,13 +441,17 @@ void RasterDevice::Polygon(std::span<const Point> pts, const DeviceState& s) {
   if (poly.size() < 2) return;
   const bool cosmetic = Cosmetic(s.pen);
   {
-    QPainter p;
-    if (!Begin(p, *image_, s, true)) return;
+    QPainter* pp = Painter(s);
+    if (!pp) return;
+    QPainter& p = *pp;
     p.setPen(cosmetic ? QPen(Qt::NoPen) : ToQPen(s.pen));
     p.setBrush(ToQBrush(s.brush));
     p.drawPolygon(poly, s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   }
-  if (cosmetic) CosmeticOutline(*image_, s, pts, true);
+  if (cosmetic) {
+    EndPainting();
+    CosmeticOutline(*image_, s, pts, true);
+  }
 }
 
 void RasterDevice::Rectangle(const Rect& r, const DeviceState& s) {
@@ -416,18 +460,23 @@ void RasterDevice::Rectangle(const Rect& r, const DeviceState& s) {
   const Point corners[] = {{r.left, r.top}, {x1, r.top}, {x1, y1}, {r.left, y1}};
   const bool cosmetic = Cosmetic(s.pen);
   {
-    QPainter p;
-    if (!Begin(p, *image_, s, true)) return;
+    QPainter* pp = Painter(s);
+    if (!pp) return;
+    QPainter& p = *pp;
     p.setPen(cosmetic ? QPen(Qt::NoPen) : ToQPen(s.pen));
     p.setBrush(ToQBrush(s.brush));
     p.drawPolygon(
         QPolygon({QPoint(r.left, r.top), QPoint(x1, r.top), QPoint(x1, y1), QPoint(r.left, y1)}));
   }
-  if (cosmetic) CosmeticOutline(*image_, s, corners, true);
+  if (cosmetic) {
+    EndPainting();
+    CosmeticOutline(*image_, s, corners, true);
+  }
 }
 
 void RasterDevice::FillRect(const Rect& r, const DeviceState& s) {
   if (r.IsEmpty() || s.brush.style == bsClear) return;
+  EndPainting();
   QPainter p;
   if (!Begin(p, *image_, s, false)) return;
   // Hatches stay aligned to the device's origin however the rectangle is cut.
@@ -440,8 +489,9 @@ void RasterDevice::Curve(Figure f, const Rect& r, Point start, Point end, const 
   const bool pen = s.pen.style != psClear;
   const bool fill = f != Figure::Arc && s.brush.style != bsClear;
   if (!pen && !fill) return;
-  QPainter p;
-  if (!Begin(p, *image_, s, true)) return;
+  QPainter* pp = Painter(s);
+  if (!pp) return;
+  QPainter& p = *pp;
   const QRectF outline = OutlineRect(r);
   const QRectF box = pen ? outline : PenlessRect(r);
   QPainterPath path;
@@ -487,8 +537,9 @@ void RasterDevice::RoundRect(const Rect& r, Size corner, const DeviceState& s) {
   if (r.IsEmpty()) return;
   const bool pen = s.pen.style != psClear;
   if (!pen && s.brush.style == bsClear) return;
-  QPainter p;
-  if (!Begin(p, *image_, s, true)) return;
+  QPainter* pp = Painter(s);
+  if (!pp) return;
+  QPainter& p = *pp;
   const QRectF box = pen ? OutlineRect(r) : PenlessRect(r);
   // The corner ellipse's width and height, at most the rectangle's.
   const double rx = std::min(std::abs(double(corner.cx)), box.width()) / 2;
@@ -504,6 +555,7 @@ void RasterDevice::TextOut(Point pt, std::string_view text, const Rect* clip,
                            const DeviceState& s) {
   if (text.empty()) return;
   if (clip && clip->IsEmpty()) return;
+  EndPainting();
   QPainter p;
   if (!Begin(p, *image_, s, false)) return;
   if (clip) {
@@ -548,6 +600,7 @@ void RasterDevice::StretchDib(const Rect& dst, const Dib& dib, const DeviceState
   QImage picture = dib.ToQImage();
   if (picture.isNull()) return;
   if (mirrorX || mirrorY) picture = picture.mirrored(mirrorX, mirrorY);
+  EndPainting();
   QPainter p;
   if (!Begin(p, *image_, s, false)) return;
   // Each device pixel takes the nearest picture pixel; the pen mode does not apply.

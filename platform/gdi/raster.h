@@ -1,5 +1,8 @@
 #pragma once
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <memory>
 
 #include "platform/gdi/canvas.h"
 
@@ -13,8 +16,12 @@ class RasterDevice : public Device {
   // The image is converted to 32-bit RGB when it has another format (raster operations need an
   // opaque pixel format). It must outlive the device.
   explicit RasterDevice(QImage& image);
+  ~RasterDevice() override;
 
-  QImage& image() { return *image_; }
+  // Finishes any painting in progress first. Reading the image directly while the device lives is
+  // fine too: painting into an image is immediate.
+  QImage& image();
+  void Flush() override;
 
   int BitsPerPixel() const override { return bitsPerPixel_; }
   // Reports another depth, as the device it stands in for would (drawing is unchanged).
@@ -40,8 +47,17 @@ class RasterDevice : public Device {
   enum class Figure { Ellipse, Arc, Chord, Pie };
   void Curve(Figure f, const Rect& r, Point start, Point end, const DeviceState& s);
 
+  QPainter* Painter(const DeviceState& s);  // null when the pen mode draws nothing
+  void EndPainting();
+
   QImage* image_;
   int bitsPerPixel_ = 32;
+  std::unique_ptr<QPainter> painter_;
+  int painterOp_ = 0;
+  BkMode painterBkMode_ = OPAQUE;
+  Color painterBkColor_ = 0;
+  bool painterClipped_ = false;
+  QRegion painterClip_;
 };
 
 }  // namespace gdi
