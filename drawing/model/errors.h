@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/vcl/stream.h"
 
-namespace model {
+namespace tarvo {
 
 // Stored element data that cannot be right (a length beyond its field, an unknown kind code, a
 // nesting too deep). It is a read error, so every reader that survives a short stream survives
@@ -11,4 +11,8 @@ class EFormatError : public vcl::EReadError {
   using vcl::EReadError::EReadError;
 };
 
-}  // namespace model
+}  // namespace tarvo
+
+namespace model {
+using tarvo::EFormatError;  // older spelling, kept until every reader uses tarvo's
+}
