@@ -11,7 +11,6 @@ namespace tarvo {
 
 // Stored data that the stream delivered but that no writer produces (a count beyond the bytes
 // left, a non-finite coordinate) raises EFormatError.
-using model::EFormatError;
 
 // A coordinate; NaN and infinities are rejected.
 float ReadCoordinate(vcl::TStream& s);
