@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "drawing/model/errors.h"
+#include "platform/gdi/raster.h"
 #include "tests/drawing/model/text_fixture.h"
 
 namespace tarvo {
@@ -93,6 +96,42 @@ TEST_F(TextTest, ExtentIsMeasuredWithTheTurnedFont) {
   EXPECT_EQ(seen[0].font.escapement, 2700);
   EXPECT_EQ(seen[0].font.name, "ARIAL");
   EXPECT_EQ(seen[0].font.height, 25);
+}
+
+// The extent must agree with where a real device puts the turned, aligned text.
+TEST(TextRasterTest, InkStaysInsideTheExtent) {
+  QImage image(600, 600, QImage::Format_RGB32);
+  gdi::RasterDevice device(image);
+  gdi::Canvas canvas(device);
+  for (const std::int32_t orientation : {0, 1, 2, 3}) {
+    for (const bool right : {false, true}) {
+      image.fill(Qt::white);
+      TText t;
+      t.OnTextChanged = [](TElement* e) { static_cast<TText*>(e)->DisplayText = "Hgj"; };
+      t.Position = {300, 300};
+      t.Orientation = orientation;
+      t.RightAligned = right;
+      t.Draw(canvas);
+      const gdi::Rect extent = t.TextExtentRect(canvas);
+      int outside = 0;
+      gdi::Rect ink{600, 600, 0, 0};
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+          ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                 std::max(ink.bottom, y + 1)};
+          // One pixel of slack for glyph edges on the cell boundary.
+          if (x < extent.left - 1 || x > extent.right || y < extent.top - 1 || y > extent.bottom)
+            ++outside;
+        }
+      EXPECT_EQ(outside, 0) << orientation << " " << right;
+      // Along the text the ink fills most of the extent, so the extent is not misplaced either.
+      const bool upright = orientation % 2 == 0;
+      EXPECT_GT(upright ? ink.Width() : ink.Height(),
+                0.8 * (upright ? extent.Width() : extent.Height()))
+          << orientation << " " << right;
+    }
+  }
 }
 
 TEST_F(TextTest, WithoutAHandlerNothingShowsAndTheExtentIsEmpty) {

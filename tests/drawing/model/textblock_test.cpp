@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <string>
 #include <vector>
 
 #include "drawing/model/errors.h"
+#include "platform/gdi/raster.h"
 #include "tests/drawing/model/text_fixture.h"
 
 namespace tarvo {
@@ -77,6 +79,29 @@ TEST_F(TextBlockTest, LinesStartWhereOrientationAndAlignmentPutThem) {
   // The canvas gets its alignment and unturned font back.
   EXPECT_EQ(canvas.GetTextAlign(), gdi::TA_LEFT | gdi::TA_TOP);
   EXPECT_EQ(canvas.font.escapement, 0);
+}
+
+TEST(TextBlockRasterTest, LinesThatDoNotFitAreCutAtTheRectangle) {
+  QImage image(400, 400, QImage::Format_RGB32);
+  gdi::RasterDevice device(image);
+  gdi::Canvas canvas(device);
+  for (const std::int32_t orientation : {0, 1, 2, 3}) {
+    image.fill(Qt::white);
+    TTextRect t;
+    t.Rect = {150, 150, 230, 200};
+    t.Lines = {"WWWWWWWWWWWW", "MMMMMMMMMMMM", "HHHHHHHHHHHH"};
+    t.Orientation = orientation;
+    t.Alignment = 2;
+    t.Draw(canvas);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+        ++(x >= 150 && x < 230 && y >= 150 && y < 200 ? inside : outside);
+      }
+    EXPECT_EQ(outside, 0) << orientation;
+    EXPECT_GT(inside, 500) << orientation;  // more than the dotted frame
+  }
 }
 
 TEST_F(TextBlockTest, FrameIsDottedOnScreenAbsentInPrintAndAloneInFeedback) {
