@@ -322,7 +322,7 @@ TEST(BitmapRecord, ABadPictureIsAFormatError) {
     try {
       back.LoadFromStream(s);
       ADD_FAILURE() << "read a bad picture";
-    } catch (const model::EFormatError& err) {
+    } catch (const EFormatError& err) {
       EXPECT_NE(std::string(err.what()), "");
     }
   }

@@ -386,7 +386,7 @@ TEST(EllipseRecord, RejectsBadAnglesAndShortStreams) {
   s.WriteBuffer(bytes.data(), 47);
   s.SetPosition(0);
   TKreis back;
-  EXPECT_THROW(back.LoadFromStream(s), model::EFormatError);
+  EXPECT_THROW(back.LoadFromStream(s), EFormatError);
 
   vcl::TMemoryStream shortStream;
   shortStream.WriteBuffer(bytes.data(), 40);
