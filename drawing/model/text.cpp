@@ -13,8 +13,8 @@ namespace tarvo {
 std::string ReadShortString(vcl::TStream& s, const char* what, std::size_t capacity) {
   const std::int32_t n = s.ReadInt32();
   if (n < 0 || std::size_t(n) > std::min(capacity, ShortStringCapacity))
-    throw model::EFormatError(std::string("Invalid drawing data: ") + what + " has length " +
-                              std::to_string(n));
+    throw EFormatError(std::string("Invalid drawing data: ") + what + " has length " +
+                       std::to_string(n));
   std::uint8_t buffer[ShortStringCapacity + 1];
   s.ReadBuffer(buffer, n + 1);
   // The length byte says how many of the n characters belong to the text.
@@ -33,8 +33,7 @@ gdi::Font ReadFontFields(vcl::TStream& s, TFontFieldBytes& kept) {
   std::uint8_t face[FaceNameCapacity + 1];
   s.ReadBuffer(face, sizeof face);
   if (face[0] > FaceNameCapacity)
-    throw model::EFormatError("Invalid drawing data: a font name has length " +
-                              std::to_string(face[0]));
+    throw EFormatError("Invalid drawing data: a font name has length " + std::to_string(face[0]));
   const std::uint8_t style = s.ReadByte();
   const gdi::Color color = s.ReadUInt32();
   const std::int32_t height = s.ReadInt32();

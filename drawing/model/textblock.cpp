@@ -160,8 +160,8 @@ void TTextRect::LoadFromStream(vcl::TStream& s) {
   const std::int32_t count = s.ReadInt32();
   // Every line takes at least five bytes; the count is checked, never used to allocate.
   if (count < 0 || count > s.Remaining() / 5)
-    throw model::EFormatError("Invalid drawing data: a text block has " + std::to_string(count) +
-                              " lines");
+    throw EFormatError("Invalid drawing data: a text block has " + std::to_string(count) +
+                       " lines");
   std::vector<std::string> lines;
   for (std::int32_t i = 0; i < count; ++i) lines.push_back(ReadShortString(s, "a text block line"));
   Lines = std::move(lines);

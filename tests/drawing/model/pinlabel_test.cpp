@@ -105,7 +105,7 @@ TEST_F(PinLabelTest, MalformedPinNameLengthIsAFormatError) {
     PutInt32(b, 72, n);
     Fill(s, b);
     TKontakt r;
-    EXPECT_THROW(r.LoadFromStream(s), model::EFormatError) << n;
+    EXPECT_THROW(r.LoadFromStream(s), EFormatError) << n;
   }
 }
 

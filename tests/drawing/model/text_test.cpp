@@ -507,7 +507,7 @@ TEST_F(TextTest, MalformedRecordsAreFormatErrors) {
     vcl::TMemoryStream in;
     Fill(in, b);
     TText t;
-    EXPECT_THROW(t.LoadFromStream(in), model::EFormatError) << c.what;
+    EXPECT_THROW(t.LoadFromStream(in), EFormatError) << c.what;
   }
   // A record cut short is the stream's own read error.
   std::vector<std::uint8_t> b = SampleRecord();

@@ -299,7 +299,7 @@ TEST_F(TextBlockTest, MalformedRecordsAreFormatErrors) {
     vcl::TMemoryStream in;
     Fill(in, b);
     TTextRect t;
-    EXPECT_THROW(t.LoadFromStream(in), model::EFormatError) << c.what;
+    EXPECT_THROW(t.LoadFromStream(in), EFormatError) << c.what;
     EXPECT_EQ(t.Lines, std::vector<std::string>{"Text"}) << c.what;
   }
   // No lines at all is a sound block.
