@@ -38,10 +38,10 @@ class TSizer {
 // The vertex handles of the single selected element.
 //
 // The handles are addresses of points that the element owns. An address stays valid while the
-// element lives and keeps its set of points; it dangles once the element is destroyed or adds or
-// removes points. So whoever destroys the element, changes its set of points or changes the
-// selection calls Clear first (or asks IsFor(element) to know whether it must). Moving a point
-// through its address and PointsChanged are fine.
+// element lives and keeps its set of points; it dangles once the element is destroyed (deleted, or
+// the page's elements replaced by undo, redo or reading) or adds or removes points. So whoever
+// does that, or changes the selection, calls Clear first (or asks IsFor(element) whether it
+// must). Moving a point through its address, and PointsChanged after it, are fine.
 class TChanger {
  public:
   TChanger() = default;
