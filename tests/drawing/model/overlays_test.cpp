@@ -4,26 +4,15 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "drawing/model/element.h"
 #include "platform/gdi/raster.h"
+#include "tests/drawing/model/test_canvas.h"
 
 namespace tarvo {
 namespace {
-
-// The sheet editor's mapping: isotropic, one drawing unit is zoom pixels, the logical origin at
-// the given device point.
-void MapLikeEditor(gdi::Canvas& canvas, float zoom, gdi::Point origin) {
-  canvas.SetMapMode(gdi::MM_ISOTROPIC);
-  canvas.SetWindowExt(1000, 1000);
-  const auto ext = static_cast<std::int32_t>(std::nearbyint(1000 * zoom));
-  canvas.SetViewportExt(ext, ext);
-  canvas.SetWindowOrg(0, 0);
-  canvas.SetViewportOrg(origin.x, origin.y);
-}
 
 struct Page {
   explicit Page(int bits = 32)
@@ -32,7 +21,7 @@ struct Page {
     device.SetBitsPerPixel(bits);
     Remap();
   }
-  void Remap() { MapLikeEditor(canvas, 0.5f, {-50, 20}); }
+  void Remap() { test::SetZoom(canvas, 0.5, {-50, 20}); }
   // Device (dx, dy) under this mapping is logical (2 (dx + 50), 2 (dy - 20)).
   static float Lx(int dx) { return 2.0f * (dx + 50); }
   static float Ly(int dy) { return 2.0f * (dy - 20); }
@@ -352,7 +341,7 @@ TEST_P(Feedback, DrawnTwiceLeavesThePictureAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, Feedback, ::testing::Values(32, 8, 4));
 
-TEST(Feedback, InvertsBelowNineBitsPerPixelAndXorsAbove) {
+TEST(FeedbackMode, InvertsBelowNineBitsPerPixelAndXorsAbove) {
   for (int bits : {32, 8}) {
     Page page(bits);
     page.image.fill(qRgb(255, 255, 255));
