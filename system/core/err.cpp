@@ -49,10 +49,11 @@ unsigned long Hex(LONG v) {
   return static_cast<ULONG>(v);
 }
 
-// One line to the module trace: the label padded to eight columns, then the record.
+// One line to the module trace: the label ("Set:", "Set(*):", ...), then the record after the
+// same four blanks whatever the label.
 void TraceRecord(const char* label, const ErrRecord& r) {
   const std::string line =
-      Format("%-7s Mod: '%s'  Num: 0x%lx (%ld)  Loc: 0x%lx (%ld)  Ref: 0x%lx (%ld)", label,
+      Format("%s    Mod: '%s'  Num: 0x%lx (%ld)  Loc: 0x%lx (%ld)  Ref: 0x%lx (%ld)", label,
              ModuleName(r.module), Hex(r.number), static_cast<long>(r.number), Hex(r.location),
              static_cast<long>(r.location), static_cast<unsigned long>(PrintPtr(r.reference)),
              static_cast<long>(PrintPtr(r.reference)));

@@ -36,6 +36,9 @@ class Seams {
   virtual void TskIdleDisable();
 };
 
+// Not exported: the module host installs the services from inside the library, and modules reach
+// them through the host's own exported functions, never through this object.
+//
 // The installed services (the defaults when none is installed).
 Seams& SeamsGet();
 // Installs `seams` (not owned; null restores the defaults) and returns the one it replaces.

@@ -136,7 +136,10 @@ void StrInsert(const char* source, SHORT sourceCapacity, char* buffer, SHORT cap
     return;
   }
   std::string insert(source ? source : "", static_cast<std::size_t>(n));  // may alias buffer
-  std::memmove(buffer + position + n, buffer + position, static_cast<std::size_t>(have - position));
+  if (have > position) {
+    std::memmove(buffer + position + n, buffer + position,
+                 static_cast<std::size_t>(have - position));
+  }
   if (n) std::memcpy(buffer + position, insert.data(), static_cast<std::size_t>(n));
   if (have + n < cap) buffer[have + n] = '\0';
   StrFlagSet(false);
@@ -321,7 +324,12 @@ void StrIncName(char* buffer, SHORT capacity, SHORT step, bool keepLeadingZero) 
 }
 
 void StrIncName(CString& name, SHORT step, bool keepLeadingZero) {
-  std::size_t n = std::min(name.size(), std::size_t{0x7FFF - 6});
+  // The working buffer has a 16-bit capacity; a longer name is left whole rather than cut.
+  if (name.size() > std::size_t{0x7FFF - 6}) {
+    StrFlagSet(true);
+    return;
+  }
+  std::size_t n = name.size();
   std::vector<char> buffer(n + 6, '\0');
   std::memcpy(buffer.data(), name.data(), n);
   StrIncName(buffer.data(), static_cast<SHORT>(buffer.size()), step, keepLeadingZero);

@@ -90,6 +90,8 @@ LQ_API void StrSplitName(const char* name, SHORT capacity, char* prefix, SHORT p
 // zero), abc -> abc1, "" -> 1. When the longer name does not fit, sets the flag and leaves the
 // buffer unchanged.
 LQ_API void StrIncName(char* buffer, SHORT capacity, SHORT step, bool keepLeadingZero);
+// The same on a CString, in a buffer of its length + 6; a name too long for a 16-bit capacity is
+// left unchanged with the flag set.
 LQ_API void StrIncName(CString& name, SHORT step, bool keepLeadingZero);
 
 // "#" one or more digits, "*" any run while text is left, "?" any one character; the rest match
@@ -113,8 +115,8 @@ LQ_API char* StrTok(const char* text, char separator, StrTokState** cursor);
 // flags takes the width from the next int, width, "." precision ("*" or digits), then "l" and "h"
 // in that order. Plain integer conversions read an int; with "l" they read a native long (so a
 // pointer passed through PrintPtr and printed with %lx is whole). Any other conversion stops the
-// engine and returns -1, leaving the output made so far (no terminator). A null string prints as
-// the empty string.
+// engine and returns -1, leaving the output made so far (no terminator). A null string (s or p)
+// prints nothing, not even its padding; a missing resource (r) prints as a padded empty string.
 //
 // Buffer variants do not know the buffer's size (size it for the longest output) and return the
 // number of characters written plus one for the terminator; stream variants return the number of

@@ -13,13 +13,15 @@
 namespace {
 
 // Where the characters go. Put and Fill take runs, so literal text and padding are copied in one
-// step rather than character by character.
+// step rather than character by character. The buffer sinks move rather than copy: a caller may
+// append to a text by printing it into itself ("%s%d" with the buffer as the string), as it could
+// when the output went one character at a time.
 
 // A buffer the caller sized for the longest output.
 struct BufferSink {
   char* p;
   void Put(const char* s, std::size_t n) {
-    std::memcpy(p, s, n);
+    std::memmove(p, s, n);
     p += n;
   }
   void Put(char c) { *p++ = c; }
@@ -45,7 +47,7 @@ struct BoundedSink {
   }
   void Put(const char* s, std::size_t n) {
     n = Room(n);
-    std::memcpy(p, s, n);
+    std::memmove(p, s, n);
     p += n;
   }
   void Put(char c) {
@@ -275,22 +277,22 @@ bool Format(Sink& out, const char* f, va_list& ap) {
         break;
       }
       case 's': {
+        // A null string prints nothing at all, not even its padding.
         const char* s = va_arg(ap, const char*);
-        std::size_t n = 0;
-        if (s) {
-          n = spec.precision >= 0 ? strnlen(s, static_cast<std::size_t>(spec.precision))
-                                  : std::strlen(s);
-        }
-        EmitText(out, spec, s ? s : "", n);
+        if (!s) break;
+        std::size_t n = spec.precision >= 0 ? strnlen(s, static_cast<std::size_t>(spec.precision))
+                                            : std::strlen(s);
+        EmitText(out, spec, s, n);
         break;
       }
       case 'p': {
         const unsigned char* s = va_arg(ap, const unsigned char*);
-        std::size_t n = s ? s[0] : 0;
+        if (!s) break;
+        std::size_t n = s[0];
         if (spec.precision >= 0 && n > static_cast<std::size_t>(spec.precision)) {
           n = static_cast<std::size_t>(spec.precision);
         }
-        EmitText(out, spec, s ? reinterpret_cast<const char*>(s + 1) : "", n);
+        EmitText(out, spec, reinterpret_cast<const char*>(s + 1), n);
         break;
       }
       case 'r': {

@@ -52,15 +52,18 @@ LQ_API void TraceException(const char* text);
 LQ_API void ERR(eErrorLevel level, std::uint32_t module, std::uint32_t file, std::uint32_t location,
                 void* extra, int stringId);
 
+// Not exported: the diagnostics dialog and the application's idle processing are inside the
+// library, and a module has no business switching the log or taking the deferred fault.
+//
 // Error logging and the code that triggers a dump, set by the diagnostics dialog; not saved.
-LQ_API bool TraceLoggingGet();
-LQ_API void TraceLoggingSet(bool on);
-LQ_API std::uint32_t TraceLogCodeGet();
-LQ_API void TraceLogCodeSet(std::uint32_t code);
+bool TraceLoggingGet();
+void TraceLoggingSet(bool on);
+std::uint32_t TraceLogCodeGet();
+void TraceLogCodeSet(std::uint32_t code);
 // Deletes the error log.
-LQ_API void TraceLogClear();
+void TraceLogClear();
 
 // The fault ERR keeps for the next idle call: the packed code without the extra flag (0 = none)
 // and the extra value. Returns whether one is pending.
-LQ_API bool TraceDeferredGet(std::uint32_t& code, std::uint32_t& extra);
-LQ_API void TraceDeferredClear();
+bool TraceDeferredGet(std::uint32_t& code, std::uint32_t& extra);
+void TraceDeferredClear();

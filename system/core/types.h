@@ -3,10 +3,9 @@
 //
 // The interface was laid out for a machine whose `long` and pointers are 32 bits. Here `long` and
 // pointers are 64 bits, so the interface says what it means:
-// - Where a size is given (a "long" field of a record, a trace code, a 16-bit capacity), the type
-// is
-//   fixed-width: LONG and ULONG are 32 bits, SHORT and USHORT 16 bits. Records built from them
-//   (LPNT, LRCT) have the same layout on every machine.
+// - Where a size is given (a "long" field of a record, a trace code, a 16-bit capacity), the
+//   type is fixed-width: LONG and ULONG are 32 bits, SHORT and USHORT 16 bits. Records built from
+//   them (LPNT, LRCT) have the same layout on every machine.
 // - Pointers, handles and the free "reference" values that often carry a pointer are native
 //   (`void*`, `std::uintptr_t`); they are never squeezed into 32 bits.
 // - The library's formatted print reads an `int` for a plain integer conversion (%d, %u, %x, %c,

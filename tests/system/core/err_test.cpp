@@ -193,11 +193,11 @@ TEST_F(ErrTest, EachCallLeavesATraceLine) {
                 reinterpret_cast<long>(&object));
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"Err", "Set:    Mod: 'Alpha'  Num: 0xfffffffe (-2)  Loc: 0x40 (64)  Ref: 0x0 (0)"},
-      {"Err", "Set(*): Mod: ''  Num: 0x5 (5)  Loc: 0x6 (6)  Ref: 0x0 (0)"},
-      {"Err", "Ovr(*): Mod: 'Beta'  Num: 0x7 (7)  Loc: 0x8 (8)  Ref: 0x0 (0)"},
-      {"Err", "Error Report: Mod: 'Beta'  Num: 0x7 (7)  Loc: 0x8 (8)  Ref: 0x0 (0)"},
+      {"Err", "Set(*):    Mod: ''  Num: 0x5 (5)  Loc: 0x6 (6)  Ref: 0x0 (0)"},
+      {"Err", "Ovr(*):    Mod: 'Beta'  Num: 0x7 (7)  Loc: 0x8 (8)  Ref: 0x0 (0)"},
+      {"Err", "Error Report:    Mod: 'Beta'  Num: 0x7 (7)  Loc: 0x8 (8)  Ref: 0x0 (0)"},
       {"Err", "Ovr:    Mod: 'Beta'  Num: 0x9 (9)  Loc: 0xa (10)  Ref: 0x0 (0)"},
-      {"Err", "Error Report: Mod: 'Beta'  Num: 0x9 (9)  Loc: 0xa (10)  Ref: 0x0 (0)"},
+      {"Err", "Error Report:    Mod: 'Beta'  Num: 0x9 (9)  Loc: 0xa (10)  Ref: 0x0 (0)"},
       {"Err",
        std::string("Imm:    Mod: 'Alpha'  Num: 0x12345678 (305419896)  Loc: 0x0 (0)  ") + ref},
   };

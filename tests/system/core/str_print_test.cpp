@@ -86,12 +86,16 @@ TEST(StrPrint, CharactersAndStrings) {
   EXPECT_PRINT("A|  A|A  |00A", "%c|%3c|%-3c|%03c", 'A', 'A', 'A', 'A');
   EXPECT_PRINT("abc|  abc|abc  |ab|00abc", "%s|%5s|%-5s|%.2s|%05s", "abc", "abc", "abc", "abc",
                "abc");
-  // A null string prints as the empty string.
-  EXPECT_PRINT("[]|[  ]", "[%s]|[%2s]", static_cast<const char*>(nullptr),
-               static_cast<const char*>(nullptr));
+  // A null string prints nothing at all, not even its padding.
+  EXPECT_PRINT("[]|[]|[]", "[%s]|[%2s]|[%-02.1s]", static_cast<const char*>(nullptr),
+               static_cast<const char*>(nullptr), static_cast<const char*>(nullptr));
   // A precision never reads past its count: the text need not be terminated.
   const char unterminated[3] = {'x', 'y', 'z'};
   EXPECT_PRINT("xy", "%.2s", unterminated);
+  // A text printed into itself is appended to.
+  char self[32] = "R";
+  EXPECT_EQ(Strsprintf(self, "%s%d", self, 12), 4);
+  EXPECT_STREQ(self, "R12");
 }
 
 TEST(StrPrint, LengthByteStrings) {
@@ -103,7 +107,8 @@ TEST(StrPrint, LengthByteStrings) {
   EXPECT_EQ(o.result, 201);
   const unsigned char hello[] = {5, 'H', 'e', 'l', 'l', 'o', '!'};
   EXPECT_PRINT("Hello|  Hel|Hello   ", "%p|%5.3p|%-8p", hello, hello, hello);
-  EXPECT_PRINT("[]", "[%p]", static_cast<const unsigned char*>(nullptr));
+  EXPECT_PRINT("[]|[]|5", "[%p]|[%5p]|%d", static_cast<const unsigned char*>(nullptr),
+               static_cast<const unsigned char*>(nullptr), 5);
 }
 
 TEST(StrPrint, StringResources) {
@@ -113,8 +118,9 @@ TEST(StrPrint, StringResources) {
   fake.resources[{nullptr, 3}] = "Library";
   EXPECT_PRINT("<Module text>", "<%r>", module, 12);
   EXPECT_PRINT("<  Lib>", "<%5.3r>", static_cast<TskKovaModule*>(nullptr), 3);
-  // A missing resource prints as the empty string; the arguments after it are still in step.
-  EXPECT_PRINT("<>|7", "<%r>|%d", module, 99, 7);
+  // A missing resource prints as the empty string, padded like any string; the arguments after
+  // it are still in step.
+  EXPECT_PRINT("<>|<   >|7", "<%r>|<%3r>|%d", module, 99, module, 99, 7);
 }
 
 TEST(StrPrint, Percent) {

@@ -143,6 +143,18 @@ TEST(Str, CapacityAndTruncationTable) {
   }
 }
 
+TEST(Str, NullTextsReadAsEmpty) {
+  // Nothing may reach the C library with a null pointer, not even for an empty edit.
+  StrInsert("", 0, nullptr, 0, 0);
+  EXPECT_FALSE(StrStringError());
+  StrInsert("A", 1, nullptr, 0, 0);
+  EXPECT_TRUE(StrStringError());
+  char b[4] = "xy";
+  StrInsert(nullptr, 0, b, 4, 1);
+  EXPECT_STREQ(b, "xy");
+  EXPECT_FALSE(StrStringError());
+}
+
 TEST(Str, CStringForms) {
   CString s;
   StrAssign("ABCDEF", 3, s);
@@ -278,6 +290,10 @@ TEST(Str, IncName) {
   CString s = "U9";
   StrIncName(s, 1, false);
   EXPECT_EQ(s, "U10");
+  CString huge(40000, 'n');  // longer than a buffer capacity: left whole
+  StrIncName(huge, 1, false);
+  EXPECT_EQ(huge.size(), 40000u);
+  EXPECT_TRUE(StrStringError());
 }
 
 TEST(Str, ComparePattern) {
