@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "drawing/model/component.h"
 #include "drawing/model/errors.h"
 #include "drawing/model/factory.h"
 #include "drawing/model/globals.h"
@@ -26,6 +27,15 @@ void WriteCountMinusOne(vcl::TStream& s, std::size_t count) {
 void SetElementEvents(TElement& e, const TElementEvents& events) {
   e.OnTextChanged = events.OnTextChanged;
   e.OnSetupCanvas = events.OnSetupCanvas;
+  if (e.Kind == ekBauteil) {
+    auto& c = static_cast<TBauteil&>(e);
+    for (TElement* part :
+         {static_cast<TElement*>(c.Graphics.get()), static_cast<TElement*>(c.NameLabel.get()),
+          static_cast<TElement*>(c.ValueLabel.get())}) {
+      part->OnTextChanged = events.OnTextChanged;
+      part->OnSetupCanvas = events.OnSetupCanvas;
+    }
+  }
 }
 
 void WriteElement(vcl::TStream& s, TElement& e) {

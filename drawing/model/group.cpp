@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "drawing/model/component.h"
 #include "drawing/model/errors.h"
 #include "drawing/model/polyline.h"
 #include "drawing/model/record.h"
@@ -36,6 +37,8 @@ std::optional<TFloatRect> BoundsOf(TElement& e, gdi::Canvas& canvas) {
   switch (e.Kind) {
     case ekGruppe:
       return static_cast<TGruppe&>(e).FindBounds(canvas);
+    case ekBauteil:
+      return static_cast<TBauteil&>(e).FindBounds(canvas);
     case ekPolyline:
     case ekPolygon:
       if (static_cast<TPointChain&>(e).Points.empty()) return std::nullopt;
@@ -73,6 +76,16 @@ TElement* TGruppe::FindElementAt(gdi::Canvas& canvas, std::int32_t x, std::int32
     }
   }
   return nullptr;
+}
+
+TFloatPoint TGruppe::GroupConnectionOffset() {
+  for (const auto& m : Members) {
+    if (m->Kind != ekBauteil) continue;
+    auto& c = static_cast<TBauteil&>(*m);
+    const TFloatPoint p = c.GetRefPoint(), ref = GetRefPoint();
+    return {p.x + c.ConnectionOffset.x - ref.x, p.y + c.ConnectionOffset.y - ref.y};
+  }
+  return {0, 0};
 }
 
 std::optional<TFloatRect> TGruppe::FindBounds(gdi::Canvas& canvas) {

@@ -30,6 +30,9 @@ class TGruppe : public TElement {
   // The innermost element under the device point: members in list order, groups searched
   // recursively, any other member (a component as a whole) when it is hit. Null when none is.
   TElement* FindElementAt(gdi::Canvas& canvas, std::int32_t x, std::int32_t y);
+  // The first component member's connection point relative to the group's reference point;
+  // (0, 0) when no member is a component.
+  TFloatPoint GroupConnectionOffset();
   // The union of the members' bounds; none for a group that covers nothing.
   std::optional<TFloatRect> FindBounds(gdi::Canvas& canvas);
 

@@ -2,75 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "drawing/model/factory.h"
 #include "drawing/model/globals.h"
-#include "drawing/model/group.h"
-#include "drawing/model/line.h"
-#include "drawing/model/polyline.h"
 #include "drawing/model/record.h"
+#include "fuzz/samples.h"
 
 namespace tarvo {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-namespace samples {
-
-std::unique_ptr<TLinie> Line(float x, float y) {
-  auto e = std::make_unique<TLinie>();
-  e->PenWidth = 5;
-  e->PenColor = 0x123456;
-  e->CommonFiller = {1, 2, 3, 4, 5, 6};
-  e->P1 = {x, y};
-  e->P2 = {x + 300.5f, y - 40.25f};
-  return e;
-}
-
-std::unique_ptr<TPolyline> Polyline(float x, float y) {
-  auto e = std::make_unique<TPolyline>();
-  e->DashPattern = 2;
-  e->TwoColour = true;
-  e->SecondColor = 0x00FF00;
-  e->AddPoint({x, y});
-  e->AddPoint({x + 50, y + 10});
-  return e;
-}
-
-std::unique_ptr<TPolygon> Polygon(float x, float y) {
-  auto e = std::make_unique<TPolygon>();
-  e->NoFill = false;
-  e->AddPoint({x, y});
-  e->AddPoint({x + 40, y});
-  e->AddPoint({x + 40, y + 30});
-  return e;
-}
-
-std::unique_ptr<TGruppe> Group(float x, float y) {
-  auto inner = std::make_unique<TGruppe>();
-  inner->Members.push_back(Polygon(x + 20, y + 5));
-  auto e = std::make_unique<TGruppe>();
-  e->Members.push_back(Line(x, y));
-  e->Members.push_back(std::move(inner));
-  return e;
-}
-
-Bytes BlockBytes(const TElementList& list, bool selectedOnly = false) {
-  vcl::TMemoryStream s;
-  SaveElementList(s, list, selectedOnly);
-  return s.Bytes();
-}
-
-void Fill(vcl::TMemoryStream& s, const Bytes& bytes) {
-  s.Clear();
-  s.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
-  s.SetPosition(0);
-}
-
-}  // namespace samples
 using samples::BlockBytes;
 using samples::Fill;
 
@@ -98,7 +42,7 @@ Bytes Block(std::int32_t countMinusOne, const Bytes& elements) {
 }
 
 TEST(ElementFactory, MakesEveryKindWithItsCodeAndNothingAboveTheLast) {
-  for (int kind : {ekLinie, ekPolyline, ekPolygon, ekGruppe}) {
+  for (int kind = 0; kind <= ekKontakt; ++kind) {
     const auto e = CreateElement(std::uint8_t(kind));
     ASSERT_TRUE(e) << kind;
     EXPECT_EQ(e->Kind, kind);
@@ -114,7 +58,7 @@ TEST(ElementListBlock, EmptyBlockIsFourBytesAndCountsBelowMinusOneAreEmpty) {
 
   TElementList unselected;
   unselected.push_back(samples::Line(0, 0));
-  unselected.push_back(samples::Polygon(0, 0));
+  unselected.push_back(samples::Text(0, 0));
   EXPECT_EQ(BlockBytes(unselected, true), empty);
 
   for (std::int32_t stored : {-1, -2, std::numeric_limits<std::int32_t>::min()}) {
@@ -143,14 +87,11 @@ TEST(ElementListBlock, SelectedOnlyWritesTheSelectedElementsInListOrder) {
   EXPECT_FALSE(read[0]->Selected || read[1]->Selected);
 }
 
-// Written, read into a fresh list and written again, the bytes are the same, and reading stops
-// exactly where the block ends.
-TEST(ElementListBlock, RoundTripIsByteExact) {
-  TElementList list;
-  list.push_back(samples::Line(1, 2));
-  list.push_back(samples::Polyline(3, 4));
-  list.push_back(samples::Polygon(5, 6));
-  list.push_back(samples::Group(7, 8));
+// One element of every kind with fields away from their defaults, a nested group, a component
+// with labels and a bitmap followed by another element: written, read into a fresh list and
+// written again, the bytes are the same, and reading stops exactly where the block ends.
+TEST(ElementListBlock, AllKindsRoundTripIsByteExact) {
+  const TElementList list = samples::AllKinds();
   const Bytes first = BlockBytes(list);
 
   vcl::TMemoryStream s;
@@ -164,31 +105,56 @@ TEST(ElementListBlock, RoundTripIsByteExact) {
     EXPECT_FALSE(read[i]->Selected);
   }
   EXPECT_EQ(BlockBytes(read), first);
-  auto& group = static_cast<TGruppe&>(*read[3]);
+
+  auto& group = static_cast<TGruppe&>(*read[ekGruppe]);
   ASSERT_EQ(group.Members.size(), 2u);
   EXPECT_EQ(group.Members[1]->Kind, ekGruppe);
+  EXPECT_EQ(static_cast<TGruppe&>(*group.Members[1]).Members.size(), 2u);
+  auto& component = static_cast<TBauteil&>(*read[ekBauteil]);
+  EXPECT_EQ(component.NameLabel->Text, "R12");
+  EXPECT_EQ(component.ValueLabel->Text, "4k7");
+  EXPECT_EQ(component.Graphics->Members.size(), 4u);
+  EXPECT_EQ(static_cast<TPixelBitmap&>(*read[ekPixelBitmap]).Bitmap,
+            static_cast<TPixelBitmap&>(*list[ekPixelBitmap]).Bitmap);
 }
 
 TEST(ElementListBlock, EventsAreInPlaceBeforeEachRecordIsRead) {
   TElementList list;
   list.push_back(samples::Line(0, 0));
-  list.push_back(samples::Group(0, 0));
+  list.push_back(samples::Component(0, 0));
+  list.push_back(samples::Text(0, 0));
   vcl::TMemoryStream s;
   Fill(s, BlockBytes(list));
+
+  std::vector<std::string> changed;  // texts as they were when the event fired
   int setups = 0;
   TElementEvents events;
-  events.OnTextChanged = [](TElement*) {};
+  events.OnTextChanged = [&](TElement* sender) {
+    changed.push_back(static_cast<TText*>(sender)->Text);
+  };
   events.OnSetupCanvas = [&](TElement*) { ++setups; };
   TElementList read;
   LoadElementList(s, read, events);
-  ASSERT_EQ(read.size(), 2u);
-  auto& g = static_cast<TGruppe&>(*read[1]);
-  auto& inner = static_cast<TGruppe&>(*g.Members[1]);
-  for (TElement* e : {read[0].get(), read[1].get(), g.Members[0].get(), inner.Members[0].get()}) {
+
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0]->Kind, ekLinie);
+  EXPECT_EQ(read[1]->Kind, ekBauteil);
+  EXPECT_EQ(read[2]->Kind, ekText);
+  // The text fired while its record was read, as did the component's pin label and labels.
+  EXPECT_NE(std::find(changed.begin(), changed.end(), "U\xE4%PAGE%"), changed.end());
+  EXPECT_NE(std::find(changed.begin(), changed.end(), "GND"), changed.end());
+  EXPECT_NE(std::find(changed.begin(), changed.end(), "4k7"), changed.end());
+  EXPECT_NE(std::find(changed.begin(), changed.end(), "R12"), changed.end());
+
+  auto& c = static_cast<TBauteil&>(*read[1]);
+  for (TElement* e :
+       {static_cast<TElement*>(&c), static_cast<TElement*>(c.Graphics.get()),
+        static_cast<TElement*>(c.NameLabel.get()), static_cast<TElement*>(c.ValueLabel.get()),
+        c.Graphics->Members.back().get()}) {
     ASSERT_TRUE(e->OnTextChanged && e->OnSetupCanvas);
     e->OnSetupCanvas(nullptr);
   }
-  EXPECT_EQ(setups, 4);
+  EXPECT_EQ(setups, 5);
 }
 
 // A stream that fails inside a block: the error propagates, the elements read before the failing
@@ -197,8 +163,8 @@ TEST(ElementListBlock, EventsAreInPlaceBeforeEachRecordIsRead) {
 TEST(ElementListBlock, CorruptInputFailsWithAStreamErrorAndKeepsWhatWasRead) {
   auto line = samples::Line(5, 5);
   const Bytes lineBytes = ElementBytes(*line);
-  auto group = samples::Group(0, 0);
-  const Bytes groupBytes = ElementBytes(*group);
+  auto component = samples::Component(0, 0);
+  const Bytes componentBytes = ElementBytes(*component);
   Bytes cut = Concat(lineBytes, lineBytes);
   cut.resize(cut.size() - 10);
   Bytes deep;  // 257 groups, each the only member of the one around it
@@ -206,6 +172,14 @@ TEST(ElementListBlock, CorruptInputFailsWithAStreamErrorAndKeepsWhatWasRead) {
     deep.push_back(ekGruppe);
     PutInt32(deep, i < MaxGroupNesting ? 0 : -1);
   }
+  Bytes longPrefix = componentBytes;  // the prefix "R" stored with a length of 11
+  {
+    const Bytes r = {1, 0, 0, 0, 1, 'R', 12, 0, 0, 0};
+    auto at = std::search(longPrefix.begin(), longPrefix.end(), r.begin(), r.end());
+    ASSERT_NE(at, longPrefix.end());
+    *at = 11;
+  }
+
   struct Case {
     const char* name;
     Bytes block;
@@ -219,21 +193,23 @@ TEST(ElementListBlock, CorruptInputFailsWithAStreamErrorAndKeepsWhatWasRead) {
       {"count beyond the bytes", Block(std::numeric_limits<std::int32_t>::max(), lineBytes), 0,
        true},
       {"groups nested too deep", Block(1, Concat(lineBytes, deep)), 1, true},
-      {"cut inside a group", Block(0, Bytes(groupBytes.begin(), groupBytes.end() - 3)), 0, false},
+      {"prefix longer than its field", Block(1, Concat(lineBytes, longPrefix)), 1, true},
+      {"cut inside a component", Block(0, Bytes(componentBytes.begin(), componentBytes.end() - 3)),
+       0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vcl::TMemoryStream s;
     Fill(s, c.block);
     TElementList list;
-    list.push_back(samples::Polygon(0, 0));
+    list.push_back(samples::Text(0, 0));
     if (c.formatError) {
       EXPECT_THROW(LoadElementList(s, list, {}), EFormatError);
     } else {
       EXPECT_THROW(LoadElementList(s, list, {}), vcl::EReadError);
     }
     ASSERT_EQ(list.size(), 1 + c.kept);
-    EXPECT_EQ(list[0]->Kind, ekPolygon);
+    EXPECT_EQ(list[0]->Kind, ekText);
     if (c.kept) {
       EXPECT_EQ(static_cast<TLinie&>(*list[1]).P1.x, 5);
     }
@@ -269,8 +245,8 @@ TEST(BackgroundBlock, PageWithoutBackgroundWritesTheMarkerAndAnEmptyBlock) {
 TEST(BackgroundBlock, BackgroundElementsAreWrittenAndAppendedAsBackground) {
   TElementList page;
   page.push_back(samples::Line(1, 0));
-  page.push_back(samples::Polygon(2, 0));
-  page.push_back(samples::Group(3, 0));
+  page.push_back(samples::Text(2, 0));
+  page.push_back(samples::Component(3, 0));
   page[0]->SetBackground(true);
   page[2]->SetBackground(true);
   vcl::TMemoryStream s;
@@ -278,7 +254,7 @@ TEST(BackgroundBlock, BackgroundElementsAreWrittenAndAppendedAsBackground) {
 
   TElementList twoOnly;
   twoOnly.push_back(samples::Line(1, 0));
-  twoOnly.push_back(samples::Group(3, 0));
+  twoOnly.push_back(samples::Component(3, 0));
   twoOnly[0]->SetBackground(true);
   twoOnly[1]->SetBackground(true);
   EXPECT_EQ(s.Bytes(), Concat({0xCE, 0xFF, 0xFF, 0xFF}, BlockBytes(twoOnly)));
@@ -287,13 +263,13 @@ TEST(BackgroundBlock, BackgroundElementsAreWrittenAndAppendedAsBackground) {
   for (auto& e : twoOnly) e->SetBackground(false);
   Fill(s, Concat({0xCE, 0xFF, 0xFF, 0xFF}, BlockBytes(twoOnly)));
   TElementList other;
-  other.push_back(samples::Polygon(0, 0));
+  other.push_back(samples::Text(0, 0));
   EXPECT_EQ(LoadBackgroundBlock(s, other, {}), 2u);
   ASSERT_EQ(other.size(), 3u);
   EXPECT_FALSE(other[0]->Background);
   EXPECT_TRUE(other[1]->Background);
   EXPECT_TRUE(other[2]->Background);
-  EXPECT_TRUE(static_cast<TGruppe&>(*other[2]).Members[0]->Background);
+  EXPECT_TRUE(static_cast<TBauteil&>(*other[2]).NameLabel->Background);
   EXPECT_EQ(s.Position(), s.Size());
 }
 

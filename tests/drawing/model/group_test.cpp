@@ -4,11 +4,15 @@
 
 #include <vector>
 
+#include "drawing/model/component.h"
 #include "drawing/model/line.h"
+#include "fuzz/samples.h"
 #include "platform/gdi/recording.h"
 
 namespace tarvo {
 namespace {
+
+using samples::Fill;
 
 // A canvas whose logical units are device pixels.
 struct Page {
@@ -30,10 +34,11 @@ std::unique_ptr<TGruppe> GroupOf(std::unique_ptr<TElement> a, std::unique_ptr<TE
   return g;
 }
 
-void Fill(vcl::TMemoryStream& s, const std::vector<std::uint8_t>& bytes) {
-  s.Clear();
-  s.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
-  s.SetPosition(0);
+std::unique_ptr<TBauteil> ComponentAt(TFloatPoint ref, TFloatPoint offset) {
+  auto c = std::make_unique<TBauteil>();
+  c->Graphics->Members.push_back(Line(ref, {ref.x + 40, ref.y}));
+  c->ConnectionOffset = offset;
+  return c;
 }
 
 // After reading, the group and all its members carry the flag of the last member read.
@@ -111,16 +116,26 @@ TEST(Group, FindElementAtReturnsTheInnermostElementHit) {
   TElement* line = inner->Members[0].get();
   TGruppe outer;
   outer.Members.push_back(std::move(inner));
-  outer.Members.push_back(Line({0, 300}, {200, 300}));
-  TElement* second = outer.Members.back().get();
-  outer.Members.push_back(Line({0, 300}, {100, 300}));  // under the first, later in the list
+  auto component = ComponentAt({0, 300}, {0, 0});
+  TElement* c = component.get();
+  outer.Members.push_back(std::move(component));
+  outer.Members.push_back(Line({0, 300}, {200, 300}));  // under the component, later in the list
 
   EXPECT_EQ(outer.FindElementAt(page.canvas, 100, 100), line);
-  EXPECT_EQ(outer.FindElementAt(page.canvas, 20, 301), second);
+  EXPECT_EQ(outer.FindElementAt(page.canvas, 20, 301), c);
   EXPECT_EQ(outer.FindElementAt(page.canvas, 100, 200), nullptr);
   EXPECT_TRUE(outer.HitTest(page.canvas, 100, 101));
   EXPECT_FALSE(outer.HitTest(page.canvas, 100, 200));
   EXPECT_TRUE(outer.GetRegion(page.canvas).Contains(150, 300));
+}
+
+TEST(Group, ConnectionOffsetOfTheFirstComponentMember) {
+  TGruppe g;
+  g.Members.push_back(Line({80, 90}, {300, 90}));
+  EXPECT_EQ(g.GroupConnectionOffset(), (TFloatPoint{0, 0}));
+  g.Members.push_back(ComponentAt({100, 100}, {5, 0}));
+  g.Members.push_back(ComponentAt({200, 95}, {7, 7}));  // not the first component
+  EXPECT_EQ(g.GroupConnectionOffset(), (TFloatPoint{25, 10}));
 }
 
 TEST(Group, OperationsReachEveryMember) {
