@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "drawing/model/record.h"
+#include "drawing/model/errors.h"
+#include "drawing/model/float_rect.h"
 
 namespace tarvo {
 
@@ -123,10 +124,7 @@ void TPixelBitmap::Draw(gdi::Canvas& canvas) {
 }
 
 void TPixelBitmap::MoveBy(TFloatPoint d) {
-  Rect.x1 += d.x;
-  Rect.y1 += d.y;
-  Rect.x2 += d.x;
-  Rect.y2 += d.y;
+  Rect = OffsetFloatRect(Rect, d);
 }
 
 TFloatRect TPixelBitmap::GetBounds(gdi::Canvas&) {
@@ -138,50 +136,35 @@ gdi::Rect TPixelBitmap::GetDeviceRect(gdi::Canvas& canvas) {
 }
 
 void TPixelBitmap::Scale(TFloatPoint origin, float fx, float fy) {
-  const TFloatPoint p1 = ScalePoint({Rect.x1, Rect.y1}, origin, fx, fy);
-  const TFloatPoint p2 = ScalePoint({Rect.x2, Rect.y2}, origin, fx, fy);
-  Rect = {p1.x, p1.y, p2.x, p2.y};
+  Rect = ScaleFloatRect(Rect, origin, fx, fy);
   if (std::fabs(Rect.x1 - Rect.x2) < kMinimumSide) Rect.x2 = Rect.x1 + kMinimumSide;
   if (std::fabs(Rect.y1 - Rect.y2) < kMinimumSide) Rect.y2 = Rect.y1 + kMinimumSide;
 }
 
 void TPixelBitmap::Rotate90(TFloatPoint centre) {
-  const TFloatPoint p1 = RotatePoint90({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint p2 = RotatePoint90({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({p1.x, p1.y, p2.x, p2.y});
+  Rect = TransformFloatRect(Rect, centre, RotatePoint90);
   if (!Bitmap.Empty()) Bitmap.Rotate90();
 }
 
 void TPixelBitmap::MirrorH(TFloatPoint centre) {
-  const TFloatPoint p1 = MirrorPointX({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint p2 = MirrorPointX({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({p1.x, p1.y, p2.x, p2.y});
+  Rect = TransformFloatRect(Rect, centre, MirrorPointX);
   if (!Bitmap.Empty()) Bitmap.FlipHorizontal();
 }
 
 void TPixelBitmap::MirrorV(TFloatPoint centre) {
-  const TFloatPoint p1 = MirrorPointY({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint p2 = MirrorPointY({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({p1.x, p1.y, p2.x, p2.y});
+  Rect = TransformFloatRect(Rect, centre, MirrorPointY);
   if (!Bitmap.Empty()) Bitmap.FlipVertical();
 }
 
 void TPixelBitmap::SaveToStream(vcl::TStream& s) {
   WriteCommon(s);
-  s.WriteFloat(Rect.x1);
-  s.WriteFloat(Rect.y1);
-  s.WriteFloat(Rect.x2);
-  s.WriteFloat(Rect.y2);
+  WriteFloatRect(s, Rect);
   WriteBitmapImage(s, Bitmap);
 }
 
 void TPixelBitmap::LoadFromStream(vcl::TStream& s) {
   ReadCommon(s);
-  TFloatRect r;
-  r.x1 = ReadCoordinate(s);
-  r.y1 = ReadCoordinate(s);
-  r.x2 = ReadCoordinate(s);
-  r.y2 = ReadCoordinate(s);
+  const TFloatRect r = ReadFloatRect(s);
   gdi::Dib picture = ReadBitmapImage(s);
   Rect = r;
   Bitmap = std::move(picture);

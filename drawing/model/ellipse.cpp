@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "drawing/model/record.h"
+#include "drawing/model/errors.h"
 #include "drawing/model/shape_style.h"
 
 namespace tarvo {
@@ -172,10 +172,7 @@ void TKreis::Draw(gdi::Canvas& canvas) {
 }
 
 void TKreis::MoveBy(TFloatPoint d) {
-  Rect.x1 += d.x;
-  Rect.y1 += d.y;
-  Rect.x2 += d.x;
-  Rect.y2 += d.y;
+  Rect = OffsetFloatRect(Rect, d);
   UpdatePoints();
 }
 
@@ -194,11 +191,7 @@ void TKreis::AddPoints(std::vector<TFloatPoint*>& list) {
 }
 
 void TKreis::Scale(TFloatPoint origin, float fx, float fy) {
-  const TFloatPoint p1 = ScalePoint({Rect.x1, Rect.y1}, origin, fx, fy);
-  const TFloatPoint p2 = ScalePoint({Rect.x2, Rect.y2}, origin, fx, fy);
-  Rect = {p1.x, p1.y, p2.x, p2.y};
-  if (Rect.x1 == Rect.x2) Rect.x2 += 1;
-  if (Rect.y1 == Rect.y2) Rect.y2 += 1;
+  Rect = KeepOneUnit(ScaleFloatRect(Rect, origin, fx, fy));
   StartPoint = ScalePoint(StartPoint, origin, fx, fy);
   EndPoint = ScalePoint(EndPoint, origin, fx, fy);
   UpdateAngles();
@@ -209,33 +202,25 @@ void TKreis::PointsChanged() {
 }
 
 void TKreis::Rotate90(TFloatPoint centre) {
-  const TFloatPoint p1 = RotatePoint90({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint p2 = RotatePoint90({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({p1.x, p1.y, p2.x, p2.y});
+  Rect = TransformFloatRect(Rect, centre, RotatePoint90);
   StartAngle = TurnQuarterClockwise(StartAngle);
   EndAngle = TurnQuarterClockwise(EndAngle);
   UpdatePoints();
 }
 
 void TKreis::MirrorH(TFloatPoint centre) {
-  const TFloatPoint p1 = MirrorPointX({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint p2 = MirrorPointX({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({p1.x, p1.y, p2.x, p2.y});
-  // Mirroring reverses the direction of travel, so start and end change places.
-  const TFloatPoint s = MirrorPointX(EndPoint, centre);
-  const TFloatPoint e = MirrorPointX(StartPoint, centre);
-  StartPoint = s;
-  EndPoint = e;
-  UpdateAngles();
-  UpdatePoints();
+  Mirror(centre, MirrorPointX);
 }
 
 void TKreis::MirrorV(TFloatPoint centre) {
-  const TFloatPoint p1 = MirrorPointY({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint p2 = MirrorPointY({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({p1.x, p1.y, p2.x, p2.y});
-  const TFloatPoint s = MirrorPointY(EndPoint, centre);
-  const TFloatPoint e = MirrorPointY(StartPoint, centre);
+  Mirror(centre, MirrorPointY);
+}
+
+void TKreis::Mirror(TFloatPoint centre, TPointTransform mirror) {
+  Rect = TransformFloatRect(Rect, centre, mirror);
+  // Mirroring reverses the direction of travel, so start and end change places.
+  const TFloatPoint s = mirror(EndPoint, centre);
+  const TFloatPoint e = mirror(StartPoint, centre);
   StartPoint = s;
   EndPoint = e;
   UpdateAngles();
@@ -248,21 +233,14 @@ gdi::Region TKreis::GetAnchorRegion(gdi::Canvas& canvas) {
 
 void TKreis::SaveToStream(vcl::TStream& s) {
   WriteCommon(s);
-  s.WriteFloat(Rect.x1);
-  s.WriteFloat(Rect.y1);
-  s.WriteFloat(Rect.x2);
-  s.WriteFloat(Rect.y2);
+  WriteFloatRect(s, Rect);
   s.WriteFloat(StartAngle);
   s.WriteFloat(EndAngle);
 }
 
 void TKreis::LoadFromStream(vcl::TStream& s) {
   ReadCommon(s);
-  TFloatRect r;
-  r.x1 = ReadCoordinate(s);
-  r.y1 = ReadCoordinate(s);
-  r.x2 = ReadCoordinate(s);
-  r.y2 = ReadCoordinate(s);
+  const TFloatRect r = ReadFloatRect(s);
   const float start = ReadAngle(s);
   const float end = ReadAngle(s);
   Rect = r;

@@ -1,5 +1,6 @@
 #pragma once
 #include "drawing/model/element.h"
+#include "drawing/model/float_rect.h"
 
 namespace tarvo {
 
@@ -37,6 +38,9 @@ class TKreis : public TElement {
   void UpdatePoints();
   // Both angles from the points.
   void UpdateAngles();
+
+ private:
+  void Mirror(TFloatPoint centre, TPointTransform mirror);
 };
 
 enum class TArcEnd { Start, End };

@@ -1,5 +1,6 @@
 #include "drawing/model/rectangle.h"
 
+#include "drawing/model/float_rect.h"
 #include "drawing/model/record.h"
 #include "drawing/model/shape_style.h"
 
@@ -61,10 +62,7 @@ void TRechteck::Draw(gdi::Canvas& canvas) {
 }
 
 void TRechteck::MoveBy(TFloatPoint d) {
-  Rect.x1 += d.x;
-  Rect.y1 += d.y;
-  Rect.x2 += d.x;
-  Rect.y2 += d.y;
+  Rect = OffsetFloatRect(Rect, d);
   RoundingHandle = RoundingHandlePoint(*this);
 }
 
@@ -82,11 +80,7 @@ void TRechteck::AddPoints(std::vector<TFloatPoint*>& list) {
 }
 
 void TRechteck::Scale(TFloatPoint origin, float fx, float fy) {
-  const TFloatPoint p1 = ScalePoint({Rect.x1, Rect.y1}, origin, fx, fy);
-  const TFloatPoint p2 = ScalePoint({Rect.x2, Rect.y2}, origin, fx, fy);
-  Rect = {p1.x, p1.y, p2.x, p2.y};
-  if (Rect.x1 == Rect.x2) Rect.x2 += 1;
-  if (Rect.y1 == Rect.y2) Rect.y2 += 1;
+  Rect = KeepOneUnit(ScaleFloatRect(Rect, origin, fx, fy));
   RoundingHandle = ScalePoint(RoundingHandle, origin, fx, fy);
   Rounding = ClampRounding(*this, RoundingHandle.y - Rect.y1);
   RoundingHandle = RoundingHandlePoint(*this);
@@ -99,23 +93,17 @@ void TRechteck::PointsChanged() {
 }
 
 void TRechteck::Rotate90(TFloatPoint centre) {
-  const TFloatPoint p1 = RotatePoint90({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint p2 = RotatePoint90({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({p1.x, p1.y, p2.x, p2.y});
+  Rect = TransformFloatRect(Rect, centre, RotatePoint90);
   RoundingHandle = RoundingHandlePoint(*this);
 }
 
 void TRechteck::MirrorH(TFloatPoint centre) {
-  const TFloatPoint p1 = MirrorPointX({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint p2 = MirrorPointX({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({p1.x, p1.y, p2.x, p2.y});
+  Rect = TransformFloatRect(Rect, centre, MirrorPointX);
   RoundingHandle = RoundingHandlePoint(*this);
 }
 
 void TRechteck::MirrorV(TFloatPoint centre) {
-  const TFloatPoint p1 = MirrorPointY({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint p2 = MirrorPointY({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({p1.x, p1.y, p2.x, p2.y});
+  Rect = TransformFloatRect(Rect, centre, MirrorPointY);
   RoundingHandle = RoundingHandlePoint(*this);
 }
 
@@ -125,20 +113,13 @@ gdi::Region TRechteck::GetAnchorRegion(gdi::Canvas& canvas) {
 
 void TRechteck::SaveToStream(vcl::TStream& s) {
   WriteCommon(s);
-  s.WriteFloat(Rect.x1);
-  s.WriteFloat(Rect.y1);
-  s.WriteFloat(Rect.x2);
-  s.WriteFloat(Rect.y2);
+  WriteFloatRect(s, Rect);
   s.WriteFloat(Rounding);
 }
 
 void TRechteck::LoadFromStream(vcl::TStream& s) {
   ReadCommon(s);
-  TFloatRect r;
-  r.x1 = ReadCoordinate(s);
-  r.y1 = ReadCoordinate(s);
-  r.x2 = ReadCoordinate(s);
-  r.y2 = ReadCoordinate(s);
+  const TFloatRect r = ReadFloatRect(s);
   const float rounding = ReadCoordinate(s);
   Rect = r;
   Rounding = rounding;

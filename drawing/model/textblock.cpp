@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "drawing/model/errors.h"
+#include "drawing/model/float_rect.h"
 #include "drawing/model/globals.h"
-#include "drawing/model/record.h"
 
 namespace tarvo {
 
@@ -88,10 +88,7 @@ void TTextRect::Draw(gdi::Canvas& canvas) {
 }
 
 void TTextRect::MoveBy(TFloatPoint d) {
-  Rect.x1 += d.x;
-  Rect.y1 += d.y;
-  Rect.x2 += d.x;
-  Rect.y2 += d.y;
+  Rect = OffsetFloatRect(Rect, d);
 }
 
 TFloatRect TTextRect::GetBounds(gdi::Canvas&) {
@@ -103,30 +100,20 @@ gdi::Rect TTextRect::GetDeviceRect(gdi::Canvas& canvas) {
 }
 
 void TTextRect::Scale(TFloatPoint origin, float fx, float fy) {
-  const TFloatPoint a = ScalePoint({Rect.x1, Rect.y1}, origin, fx, fy);
-  const TFloatPoint b = ScalePoint({Rect.x2, Rect.y2}, origin, fx, fy);
-  Rect = {a.x, a.y, b.x, b.y};
-  if (Rect.x1 == Rect.x2) Rect.x2 += 1;
-  if (Rect.y1 == Rect.y2) Rect.y2 += 1;
+  Rect = KeepOneUnit(ScaleFloatRect(Rect, origin, fx, fy));
 }
 
 void TTextRect::Rotate90(TFloatPoint centre) {
-  const TFloatPoint a = RotatePoint90({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint b = RotatePoint90({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({a.x, a.y, b.x, b.y});
+  Rect = TransformFloatRect(Rect, centre, RotatePoint90);
   Orientation = NormalOrientation(NormalOrientation(Orientation) + 3);
 }
 
 void TTextRect::MirrorH(TFloatPoint centre) {
-  const TFloatPoint a = MirrorPointX({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint b = MirrorPointX({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({a.x, a.y, b.x, b.y});
+  Rect = TransformFloatRect(Rect, centre, MirrorPointX);
 }
 
 void TTextRect::MirrorV(TFloatPoint centre) {
-  const TFloatPoint a = MirrorPointY({Rect.x1, Rect.y1}, centre);
-  const TFloatPoint b = MirrorPointY({Rect.x2, Rect.y2}, centre);
-  Rect = NormalizeFloatRect({a.x, a.y, b.x, b.y});
+  Rect = TransformFloatRect(Rect, centre, MirrorPointY);
 }
 
 gdi::Region TTextRect::GetAnchorRegion(gdi::Canvas& canvas) {
@@ -135,10 +122,7 @@ gdi::Region TTextRect::GetAnchorRegion(gdi::Canvas& canvas) {
 
 void TTextRect::SaveToStream(vcl::TStream& s) {
   WriteCommon(s);
-  s.WriteFloat(Rect.x1);
-  s.WriteFloat(Rect.y1);
-  s.WriteFloat(Rect.x2);
-  s.WriteFloat(Rect.y2);
+  WriteFloatRect(s, Rect);
   s.WriteInt32(Orientation);
   s.WriteByte(Alignment);
   WriteFontFields(s, Font, FontFieldBytes);
@@ -148,12 +132,7 @@ void TTextRect::SaveToStream(vcl::TStream& s) {
 
 void TTextRect::LoadFromStream(vcl::TStream& s) {
   ReadCommon(s);
-  TFloatRect r;
-  r.x1 = ReadCoordinate(s);
-  r.y1 = ReadCoordinate(s);
-  r.x2 = ReadCoordinate(s);
-  r.y2 = ReadCoordinate(s);
-  Rect = r;
+  Rect = ReadFloatRect(s);
   Orientation = NormalOrientation(s.ReadInt32());
   Alignment = s.ReadByte();
   const gdi::Font font = ReadFontFields(s, FontFieldBytes);
