@@ -180,6 +180,15 @@ TEST(Text, ColourBackgroundAndStyle) {
   bold.canvas.TextOut(10, 10, "ace");
   EXPECT_GT(InkBounds(under.image).bottom, InkBounds(plain.image).bottom);
   EXPECT_GT(InkCount(bold.image), InkCount(plain.image));
+  // Strike-out adds a line through the letters, inside their bounds; italic slants them.
+  Paper struck, italic;
+  struck.canvas.font.strikeOut = true;
+  struck.canvas.TextOut(10, 10, "ace");
+  italic.canvas.font.italic = true;
+  italic.canvas.TextOut(10, 10, "ace");
+  EXPECT_GT(InkCount(struck.image), InkCount(plain.image));
+  EXPECT_EQ(InkBounds(struck.image).bottom, InkBounds(plain.image).bottom);
+  EXPECT_FALSE(test::SameBytes(italic.image, plain.image));
   // The pen mode does not apply to text.
   Paper x;
   x.canvas.pen.mode = pmNotXor;
