@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "drawing/model/errors.h"
@@ -362,6 +363,13 @@ TEST(EllipseRecord, Is47BytesAndRoundTrips) {
   e->PenWidth = 5;
   const auto bytes = Record(*e);
   ASSERT_EQ(bytes.size(), 47u);
+  // After the common record: x1, y1, x2, y2, start angle, end angle.
+  const float fields[] = {-10.5f, 3, 250.25f, 80, 0.25f, 4.5f};
+  for (std::size_t i = 0; i < 6; ++i) {
+    float v;
+    std::memcpy(&v, bytes.data() + 23 + 4 * i, 4);
+    EXPECT_EQ(v, fields[i]) << i;
+  }
   vcl::TMemoryStream s;
   s.WriteBuffer(bytes.data(), 47);
   s.SetPosition(0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "drawing/model/ellipse.h"
 #include "drawing/model/globals.h"
 #include "platform/gdi/recording.h"
@@ -277,6 +279,13 @@ TEST(RectangleRecord, Is43BytesAndRoundTrips) {
   e->SaveToStream(s);
   ASSERT_EQ(s.Size(), 43);
   const std::vector<std::uint8_t> bytes = s.Bytes();
+  // After the common record: x1, y1, x2, y2, rounding.
+  const float fields[] = {1.5f, -2, 300, 77.25f, 12.5f};
+  for (std::size_t i = 0; i < 5; ++i) {
+    float v;
+    std::memcpy(&v, bytes.data() + 23 + 4 * i, 4);
+    EXPECT_EQ(v, fields[i]) << i;
+  }
   s.SetPosition(0);
   TRechteck back;
   back.LoadFromStream(s);
