@@ -32,14 +32,15 @@ void WriteShortString(vcl::TStream& s, std::string_view text, std::size_t capaci
 gdi::Font ReadFontFields(vcl::TStream& s, TFontFieldBytes& kept) {
   std::uint8_t face[FaceNameCapacity + 1];
   s.ReadBuffer(face, sizeof face);
-  if (face[0] > FaceNameCapacity)
-    throw EFormatError("Invalid drawing data: a font name has length " + std::to_string(face[0]));
+  // The field has room for 20 characters whatever its length byte says, so a larger byte is cut
+  // to the field rather than read past it.
+  const std::uint8_t faceLength = std::min<std::uint8_t>(face[0], FaceNameCapacity);
   const std::uint8_t style = s.ReadByte();
   const gdi::Color color = s.ReadUInt32();
   const std::int32_t height = s.ReadInt32();
 
   gdi::Font font;
-  font.name.assign(reinterpret_cast<const char*>(face + 1), face[0]);
+  font.name.assign(reinterpret_cast<const char*>(face + 1), faceLength);
   font.bold = (style & 1) != 0;
   font.italic = (style & 2) != 0;
   font.underline = (style & 4) != 0;

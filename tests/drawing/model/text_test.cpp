@@ -495,7 +495,6 @@ TEST_F(TextTest, MalformedRecordsAreFormatErrors) {
   } cases[] = {
       {"text length 256", 31, 256, false},
       {"negative text length", 31, -1, false},
-      {"face length 21", 42, 21, true},
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> b = SampleRecord();
@@ -516,6 +515,18 @@ TEST_F(TextTest, MalformedRecordsAreFormatErrors) {
   Fill(in, b);
   TText t;
   EXPECT_THROW(t.LoadFromStream(in), vcl::EReadError);
+}
+
+TEST_F(TextTest, AFaceLengthByteBeyondItsFieldIsCutToTheField) {
+  std::vector<std::uint8_t> b = SampleRecord();
+  b[42] = 255;
+  for (std::size_t i = 43; i < 43 + 20; ++i) b[i] = 'F';
+  vcl::TMemoryStream in;
+  Fill(in, b);
+  TText t;
+  t.LoadFromStream(in);
+  EXPECT_EQ(t.Font.name, std::string(20, 'F'));
+  EXPECT_EQ(in.Remaining(), 0);  // the rest of the record is read in step
 }
 
 TEST_F(TextTest, AShorterLengthByteShortensTheText) {

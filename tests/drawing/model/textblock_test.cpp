@@ -287,15 +287,11 @@ TEST_F(TextBlockTest, MalformedRecordsAreFormatErrors) {
   } cases[] = {
       {"line length 256", 78, 256},    {"negative line length", 78, -1},
       {"negative line count", 74, -1}, {"more lines than bytes", 74, 0x7FFFFFFF},
-      {"face length 21", 44, 21},
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> b = SampleRecord();
     b.resize(b.size() + 300);
-    if (c.at == 44)
-      b[c.at] = std::uint8_t(c.value);
-    else
-      PutInt32(b, c.at, c.value);
+    PutInt32(b, c.at, c.value);
     vcl::TMemoryStream in;
     Fill(in, b);
     TTextRect t;
