@@ -2,6 +2,7 @@
 // Elements of every kind with fields away from their defaults, for the seed corpus, the round
 // trip tests and the block benchmark.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -168,7 +169,7 @@ inline std::unique_ptr<TBauteil> Component(float x, float y) {
   e->RequestValue = true;
   e->ShowValue = false;
   e->Description = "Resistor, 0.25 W";
-  e->Prefix = "R";
+  e->Prefix = std::string("R");  // assigning the literal trips a false -Wrestrict of GCC 12
   e->ConnectionOffset = {40, -50.5f};
   e->GridSpacing = 25;
   e->InPartsList = false;
