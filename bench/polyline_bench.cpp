@@ -1,6 +1,6 @@
 // Polylines drawn through the elements onto a raster image, beside the same device primitives
 // drawn with QPainter directly. The page is an A4 sheet exported at 300 dpi (3500 x 2500 pixels);
-// half of the polylines are dashed, a quarter of all two-coloured.
+// half of the polylines are dashed, a quarter of all two-coloured. And the hit test of a long line.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -157,7 +157,23 @@ void BM_RasterDeviceReplay(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+// A hit test of a line across a whole A4 page at the largest zoom (10 pixels a unit): the mouse
+// over the sheet asks this of the elements under it at every move.
+void BM_HitTestPageDiagonal(benchmark::State& state) {
+  gdi::RecordingDevice device({1600, 1000}, 32);
+  gdi::Canvas canvas(device);
+  canvas.SetMapMode(gdi::MM_ISOTROPIC);
+  canvas.SetWindowExt(1000, 1000);
+  canvas.SetViewportExt(10000, 10000);
+  canvas.SetViewportOrg(-14000, -10000);  // scrolled to the middle of the page
+  tarvo::TPolyline line;
+  line.AddPoint({0, 0});
+  line.AddPoint({2970, 2100});
+  for (auto _ : state) benchmark::DoNotOptimize(line.HitTest(canvas, 850, 500));
+}
+
 BENCHMARK(BM_Elements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTestPageDiagonal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterDeviceReplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectQPainter)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace gdi {
 namespace {
@@ -19,6 +21,119 @@ QRect NormalRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b)
                int(std::min<std::int64_t>(h, std::numeric_limits<std::int32_t>::max())));
 }
 
+// Outlines become pixels here rather than in QRegion's polygon constructor: that one takes time
+// growing with the square of the rows a slanted outline crosses (seconds for a long line at a
+// high zoom) and returns an empty region beyond about 100,000 rows.
+//
+// A pixel (x, y) belongs to the figure when the point (x, y) lies inside it, a point on a left or
+// top edge counting as inside: the rule QRegion follows, pixel for pixel.
+//
+// Only the pixels within kReach of the device origin are kept. No surface or control comes near
+// that size, and the bound keeps the work finite for points far out (from a file).
+constexpr std::int64_t kReach = std::int64_t(1) << 18;
+
+// A corner of an outline, widened so that differences cannot overflow.
+struct Corner {
+  std::int64_t x, y;
+};
+
+struct Edge {
+  std::int64_t xa, ya, xb, yb;  // ya < yb
+  int dir;                      // +1 running down, -1 running up
+};
+
+// The first column at or right of where the edge crosses row y.
+std::int64_t CrossingColumn(const Edge& e, std::int64_t y) {
+  const __int128 num = __int128(y - e.ya) * (e.xb - e.xa);
+  const __int128 den = e.yb - e.ya;
+  __int128 q = num / den;
+  if (num % den > 0) ++q;
+  return e.xa + std::int64_t(q);
+}
+
+Region ScanOutline(std::span<const Corner> pts, bool winding) {
+  std::vector<Edge> edges;
+  std::int64_t top = std::numeric_limits<std::int64_t>::max();
+  std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const Corner& a = pts[i];
+    const Corner& b = pts[i + 1 == pts.size() ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    const Edge e = a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1};
+    top = std::min(top, e.ya);
+    bottom = std::max(bottom, e.yb);
+    edges.push_back(e);
+  }
+  if (edges.empty()) return Region();
+  top = std::max(top, -kReach);
+  bottom = std::min(bottom, kReach);
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ya < b.ya; });
+
+  // Rows with the same spans make one band of rectangles, as QRegion keeps them.
+  std::vector<QRect> rects;
+  std::size_t bandStart = 0;
+  std::vector<std::pair<std::int64_t, std::int64_t>> band, spans;
+  std::vector<std::pair<std::int64_t, int>> crossings;
+  std::vector<const Edge*> active;
+  std::size_t next = 0;
+  const auto closeBand = [&](std::int64_t end) {
+    for (std::size_t k = bandStart; k < rects.size(); ++k) rects[k].setBottom(int(end - 1));
+  };
+  for (std::int64_t y = top; y < bottom; ++y) {
+    while (next < edges.size() && edges[next].ya <= y) active.push_back(&edges[next++]);
+    std::erase_if(active, [y](const Edge* e) { return e->yb <= y; });
+    crossings.clear();
+    for (const Edge* e : active) crossings.emplace_back(CrossingColumn(*e, y), e->dir);
+    std::sort(crossings.begin(), crossings.end());
+    spans.clear();
+    if (winding) {
+      int w = 0;
+      std::int64_t start = 0;
+      for (const auto& [x, dir] : crossings) {
+        const int before = w;
+        w += dir;
+        if (before == 0)
+          start = x;
+        else if (w == 0 && x > start)
+          spans.emplace_back(start, x);
+      }
+    } else {
+      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+        if (crossings[k + 1].first > crossings[k].first)
+          spans.emplace_back(crossings[k].first, crossings[k + 1].first);
+    }
+    // Spans that touch become one; what lies beyond the reach is cut off.
+    std::size_t n = 0;
+    for (auto [from, to] : spans) {
+      from = std::max(from, -kReach);
+      to = std::min(to, kReach);
+      if (to <= from) continue;
+      if (n > 0 && spans[n - 1].second >= from)
+        spans[n - 1].second = std::max(spans[n - 1].second, to);
+      else
+        spans[n++] = {from, to};
+    }
+    spans.resize(n);
+    if (!spans.empty() && spans == band) continue;
+    closeBand(y);
+    band = spans;
+    bandStart = rects.size();
+    for (const auto& [from, to] : spans) rects.emplace_back(int(from), int(y), int(to - from), 1);
+  }
+  closeBand(bottom);
+  QRegion r;
+  if (!rects.empty()) r.setRects(rects.data(), int(rects.size()));
+  return Region(std::move(r));
+}
+
+Region ScanPath(const QPainterPath& path, bool winding) {
+  const QPolygon poly = path.toFillPolygon().toPolygon();
+  std::vector<Corner> pts;
+  pts.reserve(std::size_t(poly.size()));
+  for (const QPoint& p : poly) pts.push_back({p.x(), p.y()});
+  return ScanOutline(pts, winding);
+}
+
 }  // namespace
 
 Region Region::FromRect(std::int32_t left, std::int32_t top, std::int32_t right,
@@ -28,17 +143,19 @@ Region Region::FromRect(std::int32_t left, std::int32_t top, std::int32_t right,
 
 Region Region::FromPolygon(std::span<const Point> pts, PolyFillMode mode) {
   if (pts.size() < 3) return Region();
-  QPolygon poly;
-  poly.reserve(qsizetype(pts.size()));
-  for (const Point& p : pts) poly.append(QPoint(p.x, p.y));
-  return Region(QRegion(poly, mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+  std::vector<Corner> corners;
+  corners.reserve(pts.size());
+  for (const Point& p : pts) corners.push_back({p.x, p.y});
+  return ScanOutline(corners, mode == WINDING);
 }
 
 Region Region::FromEllipse(std::int32_t left, std::int32_t top, std::int32_t right,
                            std::int32_t bottom) {
   const QRect r = NormalRect(left, top, right, bottom);
   if (r.isEmpty()) return Region();
-  return Region(QRegion(r, QRegion::Ellipse));
+  QPainterPath path;
+  path.addEllipse(QRectF(r));
+  return ScanPath(path, false);
 }
 
 Region Region::FromRoundRect(std::int32_t left, std::int32_t top, std::int32_t right,
@@ -52,7 +169,7 @@ Region Region::FromRoundRect(std::int32_t left, std::int32_t top, std::int32_t r
   if (rx < 1 || ry < 1) return Region(QRegion(r));
   QPainterPath path;
   path.addRoundedRect(QRectF(r), rx, ry);
-  return Region(QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill));
+  return ScanPath(path, true);
 }
 
 Region& Region::Combine(const Region& other, RegionOp op) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 namespace gdi {
 namespace {
@@ -49,6 +50,26 @@ TEST(Region, PolygonWindingAndAlternate) {
   EXPECT_FALSE(sq.Contains(10, 5));
   const Point line[] = {{0, 0}, {10, 10}};
   EXPECT_TRUE(Region::FromPolygon(line, WINDING).IsEmpty());
+}
+
+// A slanted band such as a long line's hit region at a high zoom: every row is kept, and points
+// at the ends of the coordinate range finish with the part near the device.
+TEST(Region, LongSlantedPolygonsKeepEveryRow) {
+  constexpr int kFar = 120'000;
+  const Point band[] = {{-4, 4}, {4, -4}, {kFar + 4, kFar - 4}, {kFar - 4, kFar + 4}};
+  const Region r = Region::FromPolygon(band, WINDING);
+  EXPECT_TRUE(r.Contains(kFar / 2, kFar / 2));
+  EXPECT_FALSE(r.Contains(kFar / 2 + 8, kFar / 2));
+  EXPECT_TRUE(r.Contains(kFar - 1, kFar - 1));
+  EXPECT_EQ(r.Bounds(), (Rect{-4, -3, kFar + 4, kFar + 4}));
+
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+  const Point huge[] = {{kMin, kMin + 10}, {kMin + 10, kMin}, {kMax, kMax - 10}, {kMax - 10, kMax}};
+  const Region h = Region::FromPolygon(huge, ALTERNATE);
+  EXPECT_TRUE(h.Contains(0, 0));
+  EXPECT_TRUE(h.Contains(1000, 1000));
+  EXPECT_FALSE(h.Contains(1000, 0));
 }
 
 TEST(Region, Combinations) {
