@@ -110,7 +110,7 @@ std::int32_t TElement::HalfPenWidth() const {
   return gdi::RoundEven(UsedPenWidth() / 2.0);
 }
 
-void TElement::ApplyFeedbackMode(gdi::Canvas& canvas) {
+void ApplyFeedbackMode(gdi::Canvas& canvas) {
   if (canvas.pen.mode == gdi::pmNotXor && canvas.GetDeviceCaps(gdi::BITSPIXEL) < 9)
     canvas.pen.mode = gdi::pmNot;
 }

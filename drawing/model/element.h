@@ -107,12 +107,14 @@ class TElement {
   std::int32_t UsedPenWidth() const { return PenWidth < 0 ? 0 : PenWidth; }
   // round(PenWidth / 2), the pen's share of a region's tolerance.
   std::int32_t HalfPenWidth() const;
-  // The not-xor feedback rule for devices with fewer than 9 bits per pixel.
-  static void ApplyFeedbackMode(gdi::Canvas& canvas);
   // The rounded bounds grown by margin logical units on every side, in device pixels.
   static gdi::Rect GrownDeviceRect(gdi::Canvas& canvas, const TFloatRect& bounds,
                                    std::int64_t margin);
 };
+
+// Drag and creation feedback (the not-xor pen) inverts instead on devices with fewer than 9 bits
+// per pixel.
+void ApplyFeedbackMode(gdi::Canvas& canvas);
 
 // The hit margin in logical units: two device pixels plus one unit; wide adds 1.8 mm.
 std::int32_t HitTolerance(const gdi::Canvas& canvas, bool wide);

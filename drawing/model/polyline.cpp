@@ -5,6 +5,7 @@
 #include "drawing/model/dash.h"
 #include "drawing/model/globals.h"
 #include "drawing/model/record.h"
+#include "drawing/model/shape_style.h"
 
 namespace tarvo {
 
@@ -175,18 +176,7 @@ gdi::Region TPolygon::GetRegion(gdi::Canvas& canvas) {
 void TPolygon::Draw(gdi::Canvas& canvas) {
   if (!Visible || Points.size() < 2) return;
   const std::vector<gdi::Point> pts = RoundedPoints();
-  ApplyPenBrush(canvas.pen, canvas.brush);
-  if (Selected) {
-    canvas.pen.color = SelectedColor;
-    if (canvas.brush.color != White) canvas.brush.color = SelectedColor;
-  }
-  // Feedback of an outline-less shape still shows where it goes.
-  if (canvas.pen.mode == gdi::pmNotXor && canvas.pen.style == gdi::psClear) {
-    canvas.pen.style = gdi::psDot;
-    canvas.pen.color = 0;
-    canvas.pen.width = 1;
-  }
-  ApplyFeedbackMode(canvas);
+  ApplyOutlineFillStyle(*this, canvas);
   if (pts.size() < 3) {
     canvas.Polyline(pts);
     return;

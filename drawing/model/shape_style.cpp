@@ -2,15 +2,6 @@
 
 namespace tarvo {
 
-namespace {
-
-// Opens the base's feedback-mode rule to the shapes' shared helper.
-struct FeedbackMode : TElement {
-  using TElement::ApplyFeedbackMode;
-};
-
-}  // namespace
-
 void ApplyOutlineFillStyle(const TElement& e, gdi::Canvas& canvas) {
   e.ApplyPenBrush(canvas.pen, canvas.brush);
   if (e.Selected) {
@@ -22,7 +13,7 @@ void ApplyOutlineFillStyle(const TElement& e, gdi::Canvas& canvas) {
     canvas.pen.width = 1;
     canvas.pen.color = 0;
   }
-  FeedbackMode::ApplyFeedbackMode(canvas);
+  ApplyFeedbackMode(canvas);
 }
 
 }  // namespace tarvo
