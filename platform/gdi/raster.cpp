@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -89,8 +90,9 @@ QPen ToQPen(const Pen& p) {
         break;
     }
   } else {
-    // Wide pens are solid whatever their style, with round ends and joins.
-    q.setWidth(p.width);
+    // Wide pens are solid whatever their style, with round ends and joins. QPen refuses widths
+    // from 2^15 on (and would stay one pixel wide); the widest it takes stands in for them.
+    q.setWidth(std::min(p.width, (1 << 15) - 1));
     q.setCapStyle(Qt::RoundCap);
     q.setJoinStyle(Qt::RoundJoin);
   }
@@ -363,14 +365,18 @@ RasterDevice::RasterDevice(QImage& image) : image_(&image) {
   if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
 }
 
-RasterDevice::~RasterDevice() { EndPainting(); }
+RasterDevice::~RasterDevice() {
+  EndPainting();
+}
 
 QImage& RasterDevice::image() {
   EndPainting();
   return *image_;
 }
 
-void RasterDevice::Flush() { EndPainting(); }
+void RasterDevice::Flush() {
+  EndPainting();
+}
 
 void RasterDevice::EndPainting() {
   if (painter_) painter_->end();

@@ -12,25 +12,20 @@
 namespace gdi {
 namespace {
 
-QRect NormalRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
-  if (l > r) std::swap(l, r);
-  if (t > b) std::swap(t, b);
-  // QRect holds width and height; keep them in range for corners far apart.
-  const std::int64_t w = std::int64_t(r) - l, h = std::int64_t(b) - t;
-  return QRect(l, t, int(std::min<std::int64_t>(w, std::numeric_limits<std::int32_t>::max())),
-               int(std::min<std::int64_t>(h, std::numeric_limits<std::int32_t>::max())));
-}
-
-// Outlines become pixels here rather than in QRegion's polygon constructor: that one takes time
-// growing with the square of the rows a slanted outline crosses (seconds for a long line at a
-// high zoom) and returns an empty region beyond about 100,000 rows.
-//
-// A pixel (x, y) belongs to the figure when the point (x, y) lies inside it, a point on a left or
-// top edge counting as inside: the rule QRegion follows, pixel for pixel.
-//
 // Only the pixels within kReach of the device origin are kept. No surface or control comes near
-// that size, and the bound keeps the work finite for points far out (from a file).
+// that size, and the bound keeps the work finite for points far out (from a file), and every
+// width and height in range.
 constexpr std::int64_t kReach = std::int64_t(1) << 18;
+
+QRect NormalRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  const auto reach = [](std::int32_t v) {
+    return int(std::clamp<std::int64_t>(v, -kReach, kReach));
+  };
+  int x1 = reach(l), y1 = reach(t), x2 = reach(r), y2 = reach(b);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  return QRect(x1, y1, x2 - x1, y2 - y1);
+}
 
 // A corner of an outline, widened so that differences cannot overflow.
 struct Corner {
@@ -51,6 +46,12 @@ std::int64_t CrossingColumn(const Edge& e, std::int64_t y) {
   return e.xa + std::int64_t(q);
 }
 
+// Outlines become pixels here rather than in QRegion's polygon constructor: that one takes time
+// growing with the square of the rows a slanted outline crosses (seconds for a long line at a
+// high zoom) and returns an empty region beyond about 100,000 rows.
+//
+// A pixel (x, y) belongs to the figure when the point (x, y) lies inside it, a point on a left or
+// top edge counting as inside: the rule QRegion follows, pixel for pixel.
 Region ScanOutline(std::span<const Corner> pts, bool winding) {
   std::vector<Edge> edges;
   std::int64_t top = std::numeric_limits<std::int64_t>::max();
@@ -126,6 +127,14 @@ Region ScanOutline(std::span<const Corner> pts, bool winding) {
   return Region(std::move(r));
 }
 
+// The box of a curved figure with its corners in any order, in full: its outline is cut to the
+// reach only when it becomes pixels, so that the part near the device keeps its true shape.
+QRectF CurveBox(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  return QRectF(l, t, double(r) - l, double(b) - t);
+}
+
 Region ScanPath(const QPainterPath& path, bool winding) {
   const QPolygon poly = path.toFillPolygon().toPolygon();
   std::vector<Corner> pts;
@@ -151,24 +160,24 @@ Region Region::FromPolygon(std::span<const Point> pts, PolyFillMode mode) {
 
 Region Region::FromEllipse(std::int32_t left, std::int32_t top, std::int32_t right,
                            std::int32_t bottom) {
-  const QRect r = NormalRect(left, top, right, bottom);
+  const QRectF r = CurveBox(left, top, right, bottom);
   if (r.isEmpty()) return Region();
   QPainterPath path;
-  path.addEllipse(QRectF(r));
+  path.addEllipse(r);
   return ScanPath(path, false);
 }
 
 Region Region::FromRoundRect(std::int32_t left, std::int32_t top, std::int32_t right,
                              std::int32_t bottom, std::int32_t ellipseWidth,
                              std::int32_t ellipseHeight) {
-  const QRect r = NormalRect(left, top, right, bottom);
+  const QRectF r = CurveBox(left, top, right, bottom);
   if (r.isEmpty()) return Region();
   // The corner ellipse is given by its width and height, at most the rectangle's.
-  const double rx = std::min<double>(std::abs(double(ellipseWidth)), r.width()) / 2;
-  const double ry = std::min<double>(std::abs(double(ellipseHeight)), r.height()) / 2;
-  if (rx < 1 || ry < 1) return Region(QRegion(r));
+  const double rx = std::min(std::abs(double(ellipseWidth)), r.width()) / 2;
+  const double ry = std::min(std::abs(double(ellipseHeight)), r.height()) / 2;
+  if (rx < 1 || ry < 1) return FromRect(left, top, right, bottom);
   QPainterPath path;
-  path.addRoundedRect(QRectF(r), rx, ry);
+  path.addRoundedRect(r, rx, ry);
   return ScanPath(path, true);
 }
 

@@ -9,9 +9,9 @@ namespace gdi {
 enum PolyFillMode : int { ALTERNATE = 1, WINDING = 2 };
 enum RegionOp : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 
-// A set of device pixels. A region is a value: who makes one owns it. Polygon, ellipse and
-// rounded-rectangle regions keep only the pixels within 2^18 of the device origin, far beyond any
-// surface, so that outlines with points far out (from a file) cost no more than near ones.
+// A set of device pixels. A region is a value: who makes one owns it. The figures keep only the
+// pixels within 2^18 of the device origin, far beyond any surface, so that figures with points far
+// out (from a file) cost no more than near ones and their sizes stay in range.
 class Region {
  public:
   Region() = default;  // empty

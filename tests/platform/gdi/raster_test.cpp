@@ -73,6 +73,14 @@ TEST(RasterLines, WidthZeroAndOneAreOnePixelWiderPensAreRound) {
   EXPECT_TRUE(IsWhite(p.image, 33, 13));
 }
 
+TEST(RasterLines, PensWiderThanQtTakesDrawAsWideAsItGoes) {
+  Paper p(200, 100);
+  p.canvas.pen.width = 100'000;
+  p.canvas.MoveTo(0, 50);
+  p.canvas.LineTo(10, 50);
+  EXPECT_EQ(InkCount(p.image), 200 * 100);
+}
+
 TEST(RasterLines, PenStyleNoneDrawsNothingAndWideDottedPensAreSolid) {
   Paper p;
   p.canvas.pen.style = psClear;

@@ -20,6 +20,11 @@ TEST(Region, RectanglesExcludeRightAndBottomInAnyCornerOrder) {
     EXPECT_EQ(r.Bounds(), (Rect{2, 3, 12, 9}));
   }
   EXPECT_TRUE(Region::FromRect(5, 5, 5, 9).IsEmpty());
+  // Corners at the ends of the coordinate range, as a huge tolerance or pen makes them.
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+  EXPECT_TRUE(Region::FromRect(kMin, kMin, kMax, kMax).Contains(5, 5));
+  EXPECT_TRUE(Region::FromRect(kMin, kMin, kMin, kMax).IsEmpty());
   EXPECT_TRUE(Region().IsEmpty());
   EXPECT_EQ(Region().Bounds(), (Rect{}));
 }
@@ -121,6 +126,10 @@ TEST(Region, EllipseAndRoundedRectangle) {
   EXPECT_FALSE(e.Contains(10, 10));  // a corner of the box
   EXPECT_FALSE(e.Contains(190, 90));
   EXPECT_TRUE(Region::FromEllipse(0, 0, 0, 10).IsEmpty());
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+  EXPECT_TRUE(Region::FromEllipse(kMin, kMin, kMax, kMax).Contains(0, 0));
+  EXPECT_FALSE(Region::FromEllipse(kMin, -10, kMax, 10).Contains(0, 20));
 
   // A 40 by 20 corner ellipse: the corner pixel is out, the middle of each side in.
   const Region rr = Region::FromRoundRect(0, 0, 100, 60, 40, 20);
