@@ -110,6 +110,23 @@ TEST(Dash, PieceCarriesOverVerticesAndRepeatedPointsAreSkipped) {
   }
 }
 
+// The first dash (12 pixels) ends exactly at the vertex: the gap that starts there has nothing
+// left on that segment, draws no zero-length piece and runs whole on the next one.
+TEST(Dash, PieceEndingAtAVertexLeavesNoEmptyPiece) {
+  Recorder r(1.0);
+  const TFloatPoint chain[] = {{0, 0}, {12, 0}, {12, 30}};
+  DrawPatternTwoColour(r.canvas, chain, 1, kSecond, 2);
+  const std::vector<test::Stroke> strokes = r.Strokes();
+  ASSERT_GE(strokes.size(), 3u);
+  for (const test::Stroke& s : strokes) EXPECT_NE(s.from, s.to);
+  EXPECT_EQ(strokes[0].to, (gdi::Point{12, 0}));
+  EXPECT_EQ(strokes[1].from, (gdi::Point{12, 0}));
+  EXPECT_EQ(strokes[1].to, (gdi::Point{12, 4}));
+  EXPECT_EQ(strokes[1].color, kSecond);
+  EXPECT_EQ(strokes[2].to, (gdi::Point{12, 16}));
+  EXPECT_EQ(strokes[2].color, kPen);
+}
+
 TEST(Dash, DrawsInPixelsRelativeToTheLogicalOrigin) {
   // Zoom 0.5 with the page shifted: a pen of 4 units is 2 pixels, w = 3.
   Recorder r(0.5, {50, 30});

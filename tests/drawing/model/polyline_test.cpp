@@ -192,6 +192,18 @@ TEST(Polyline, RegionsOfOpenAndClosedChains) {
   EXPECT_TRUE(open.GetSegmentRegion(r.canvas, -1).IsEmpty());
 }
 
+// A five-pointed star drawn in one stroke covers its centre twice: the filled region counts it
+// (winding), however the drawing fills it.
+TEST(Polyline, FilledPolygonRegionIsWinding) {
+  Recorder r(1.0);
+  TPolygon star;
+  AddAll(star, {{500, 100}, {740, 820}, {120, 380}, {880, 380}, {260, 820}});
+  star.NoFill = false;
+  EXPECT_TRUE(star.HitTest(r.canvas, 500, 500));
+  EXPECT_TRUE(star.HitTest(r.canvas, 500, 200));
+  EXPECT_FALSE(star.HitTest(r.canvas, 500, 850));
+}
+
 TEST(Polyline, TwoPointPolygonDrawsOpenButIsClosedInItsRegion) {
   Recorder r(1.0);
   TPolygon pg;
