@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "drawing/model/geometry.h"
@@ -35,8 +38,45 @@ constexpr gdi::Color White = 0xFFFFFF;
 constexpr int CommonRecordSize = 23;
 
 class TElement;
-// Events carry the element that fired them; OnSetupCanvas fires with a null sender.
-using TElementEvent = std::function<void(TElement* sender)>;
+// An event: what the owner wants called, with the element that fired it (OnSetupCanvas fires with
+// a null sender). Copies share one callable, so an owner that hands its events to every element it
+// reads pays for them once, and an element carries one pointer per event. Elements live on the
+// user-interface thread, so the count needs no atomics.
+class TElementEvent {
+ public:
+  TElementEvent() = default;
+  TElementEvent(std::nullptr_t) {}
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, TElementEvent> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
+             std::is_invocable_v<std::decay_t<F>&, TElement*>)
+  TElementEvent(F&& f) : shared_(new Shared{1, std::function<void(TElement*)>(std::forward<F>(f))}) {
+    if (!shared_->call) Release();  // an empty std::function is no event
+  }
+  TElementEvent(const TElementEvent& o) : shared_(o.shared_) {
+    if (shared_) ++shared_->refs;
+  }
+  TElementEvent(TElementEvent&& o) noexcept : shared_(std::exchange(o.shared_, nullptr)) {}
+  TElementEvent& operator=(TElementEvent o) noexcept {
+    std::swap(shared_, o.shared_);
+    return *this;
+  }
+  ~TElementEvent() { Release(); }
+
+  explicit operator bool() const { return shared_ != nullptr; }
+  void operator()(TElement* sender) const { shared_->call(sender); }
+
+ private:
+  struct Shared {
+    std::size_t refs;
+    std::function<void(TElement*)> call;
+  };
+  void Release() {
+    if (shared_ && --shared_->refs == 0) delete shared_;
+    shared_ = nullptr;
+  }
+  Shared* shared_ = nullptr;
+};
 
 // The common part of every element: attributes, the virtual operations in their fixed order and
 // the common stream record. An element lives in exactly one owner list; its owner destroys it.
@@ -70,7 +110,8 @@ class TElement {
   virtual void MoveBy(TFloatPoint d) = 0;
   virtual TFloatRect GetBounds(gdi::Canvas& canvas) = 0;
   virtual gdi::Rect GetDeviceRect(gdi::Canvas& canvas) = 0;  // bounds plus margin, device pixels
-  // Appends the addresses of the editable points; they stay valid while the element lives.
+  // Appends the addresses of the editable points; they stay valid until the element gains or
+  // loses a point (or dies): moving, scaling, turning and mirroring keep them.
   virtual void AddPoints(std::vector<TFloatPoint*>& list);
   virtual void Scale(TFloatPoint origin, float fx, float fy) = 0;
   virtual void PointsChanged();  // after a point was moved through its address

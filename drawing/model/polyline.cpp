@@ -12,29 +12,29 @@ namespace tarvo {
 // --- TPointChain -----------------------------------------------------------------------------
 
 TFloatPoint* TPointChain::AddPoint(TFloatPoint p) {
-  Points.push_back(std::make_unique<TFloatPoint>(p));
-  return Points.back().get();
+  Points.push_back(p);
+  return &Points.back();
 }
 
 gdi::Region TPointChain::GetRegion(gdi::Canvas& canvas) {
   if (Points.empty()) return {};
-  gdi::Region r = AnchorSquare(canvas, *Points.front());
+  gdi::Region r = AnchorSquare(canvas, Points.front());
   for (int i = 0; i + 1 < int(Points.size()); ++i) r.Union(GetSegmentRegion(canvas, i));
   return r;
 }
 
 void TPointChain::MoveBy(TFloatPoint d) {
-  for (auto& p : Points) *p = {p->x + d.x, p->y + d.y};
+  for (auto& p : Points) p = {p.x + d.x, p.y + d.y};
 }
 
 TFloatRect TPointChain::GetBounds(gdi::Canvas&) {
   if (Points.empty()) return {};
-  TFloatRect r{Points[0]->x, Points[0]->y, Points[0]->x, Points[0]->y};
+  TFloatRect r{Points[0].x, Points[0].y, Points[0].x, Points[0].y};
   for (const auto& p : Points) {
-    r.x1 = std::min(r.x1, p->x);
-    r.y1 = std::min(r.y1, p->y);
-    r.x2 = std::max(r.x2, p->x);
-    r.y2 = std::max(r.y2, p->y);
+    r.x1 = std::min(r.x1, p.x);
+    r.y1 = std::min(r.y1, p.y);
+    r.x2 = std::max(r.x2, p.x);
+    r.y2 = std::max(r.y2, p.y);
   }
   return r;
 }
@@ -46,51 +46,51 @@ gdi::Rect TPointChain::GetDeviceRect(gdi::Canvas& canvas) {
 }
 
 void TPointChain::AddPoints(std::vector<TFloatPoint*>& list) {
-  for (auto& p : Points) list.push_back(p.get());
+  for (auto& p : Points) list.push_back(&p);
 }
 
 void TPointChain::Scale(TFloatPoint origin, float fx, float fy) {
-  for (auto& p : Points) *p = ScalePoint(*p, origin, fx, fy);
+  for (auto& p : Points) p = ScalePoint(p, origin, fx, fy);
 }
 
 void TPointChain::Rotate90(TFloatPoint c) {
-  for (auto& p : Points) *p = RotatePoint90(*p, c);
+  for (auto& p : Points) p = RotatePoint90(p, c);
 }
 
 void TPointChain::MirrorH(TFloatPoint c) {
-  for (auto& p : Points) *p = MirrorPointX(*p, c);
+  for (auto& p : Points) p = MirrorPointX(p, c);
 }
 
 void TPointChain::MirrorV(TFloatPoint c) {
-  for (auto& p : Points) *p = MirrorPointY(*p, c);
+  for (auto& p : Points) p = MirrorPointY(p, c);
 }
 
 gdi::Region TPointChain::GetAnchorRegion(gdi::Canvas& canvas) {
   if (Points.empty()) return {};
-  return AnchorSquare(canvas, *Points.front());
+  return AnchorSquare(canvas, Points.front());
 }
 
 TFloatPoint TPointChain::GetRefPoint() {
-  return Points.empty() ? TFloatPoint{} : *Points.front();
+  return Points.empty() ? TFloatPoint{} : Points.front();
 }
 
 gdi::Region TPointChain::GetSegmentRegion(gdi::Canvas& canvas, int index) {
   const int n = int(Points.size());
   if (index < 0 || index >= n) return {};
   const int next = index == n - 1 ? 0 : index + 1;
-  return SegmentBand(canvas, *Points[index], *Points[next], HalfPenWidth());
+  return SegmentBand(canvas, Points[index], Points[next], HalfPenWidth());
 }
 
 std::vector<gdi::Point> TPointChain::RoundedPoints() const {
   std::vector<gdi::Point> pts;
   pts.reserve(Points.size());
-  for (const auto& p : Points) pts.push_back(FloatPointToPoint(*p));
+  for (const auto& p : Points) pts.push_back(FloatPointToPoint(p));
   return pts;
 }
 
 void TPointChain::WritePoints(vcl::TStream& s) const {
   s.WriteInt32(static_cast<std::int32_t>(Points.size()) - 1);
-  for (const auto& p : Points) WriteFloatPoint(s, *p);
+  for (const auto& p : Points) WriteFloatPoint(s, p);
 }
 
 void TPointChain::ReadPoints(vcl::TStream& s) {
@@ -116,7 +116,7 @@ void TPolyline::Draw(gdi::Canvas& canvas) {
   }
   std::vector<TFloatPoint> pts;
   pts.reserve(Points.size());
-  for (const auto& p : Points) pts.push_back(*p);
+  for (const auto& p : Points) pts.push_back(p);
   if (TwoColour)
     DrawPatternTwoColour(canvas, pts, PenWidth, SecondColor, DashPattern);
   else
@@ -152,7 +152,7 @@ void TPolyline::ApplyDefaults() {
 }
 
 bool TPolyline::HasPoint(TFloatPoint p) {
-  return std::any_of(Points.begin(), Points.end(), [&](const auto& q) { return SamePoint(*q, p); });
+  return std::any_of(Points.begin(), Points.end(), [&](const auto& q) { return SamePoint(q, p); });
 }
 
 // --- TPolygon --------------------------------------------------------------------------------

@@ -6,9 +6,10 @@
 
 namespace tarvo {
 
-// Each point is held on its own, so the addresses that AddPoints hands out stay valid while the
-// list grows or shrinks around them.
-using TPointList = std::vector<std::unique_ptr<TFloatPoint>>;
+// The points in one block (a point held on its own costs five times its size). The addresses that
+// AddPoints hands out stay valid until a point is added or removed; whoever holds them (the vertex
+// handles) lets go then.
+using TPointList = std::vector<TFloatPoint>;
 
 // What the open and the closed chain of points share. An element without points (only a stored
 // count of zero makes one) draws nothing and has an empty region and empty bounds.
@@ -16,6 +17,7 @@ class TPointChain : public TElement {
  public:
   TPointList Points;
 
+  // Appends; the address is valid until the next point is added or removed.
   TFloatPoint* AddPoint(TFloatPoint p);
 
   gdi::Region GetRegion(gdi::Canvas& canvas) override;
