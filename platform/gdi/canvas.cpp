@@ -106,20 +106,19 @@ void Canvas::LineTo(std::int32_t x, std::int32_t y) {
   device_->Line(from, LPtoDP(pos_), CurrentDeviceState());
 }
 
-void Canvas::Polyline(std::span<const Point> pts) {
-  if (pts.size() < 2) return;
+std::vector<Point> Canvas::ToDevice(std::span<const Point> pts) const {
   std::vector<Point> d;
   d.reserve(pts.size());
   for (const Point& p : pts) d.push_back(LPtoDP(p));
-  device_->Polyline(d, CurrentDeviceState());
+  return d;
+}
+
+void Canvas::Polyline(std::span<const Point> pts) {
+  if (pts.size() >= 2) device_->Polyline(ToDevice(pts), CurrentDeviceState());
 }
 
 void Canvas::Polygon(std::span<const Point> pts) {
-  if (pts.size() < 2) return;
-  std::vector<Point> d;
-  d.reserve(pts.size());
-  for (const Point& p : pts) d.push_back(LPtoDP(p));
-  device_->Polygon(d, CurrentDeviceState());
+  if (pts.size() >= 2) device_->Polygon(ToDevice(pts), CurrentDeviceState());
 }
 
 void Canvas::Rectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {

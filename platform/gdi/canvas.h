@@ -258,6 +258,7 @@ class Canvas {
 
  private:
   Rect ToDevice(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) const;
+  std::vector<Point> ToDevice(std::span<const Point> pts) const;
   double ScaleX() const;
   double ScaleY() const;
   void AdjustIsotropic();

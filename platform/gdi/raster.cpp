@@ -441,43 +441,38 @@ void RasterDevice::Polyline(std::span<const Point> pts, const DeviceState& s) {
   p.drawPolyline(poly);
 }
 
+// A closed figure: QPainter fills it (and strokes a wide pen's outline); a one-pixel outline is
+// drawn pixel by pixel afterwards.
+void RasterDevice::ClosedFigure(const QPolygon& fill, Qt::FillRule rule,
+                                std::span<const Point> outline, const DeviceState& s) {
+  const bool cosmetic = Cosmetic(s.pen);
+  {
+    QPainter* p = Painter(s);
+    if (!p) return;
+    p->setPen(cosmetic ? QPen(Qt::NoPen) : ToQPen(s.pen));
+    p->setBrush(ToQBrush(s.brush));
+    p->drawPolygon(fill, rule);
+  }
+  if (cosmetic) {
+    EndPainting();
+    CosmeticOutline(*image_, s, outline, true);
+  }
+}
+
 void RasterDevice::Polygon(std::span<const Point> pts, const DeviceState& s) {
   QPolygon poly = ToQPolygon(pts);
   if (poly.size() > 1 && poly.front() == poly.back()) poly.removeLast();
   if (poly.size() < 2) return;
-  const bool cosmetic = Cosmetic(s.pen);
-  {
-    QPainter* pp = Painter(s);
-    if (!pp) return;
-    QPainter& p = *pp;
-    p.setPen(cosmetic ? QPen(Qt::NoPen) : ToQPen(s.pen));
-    p.setBrush(ToQBrush(s.brush));
-    p.drawPolygon(poly, s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  }
-  if (cosmetic) {
-    EndPainting();
-    CosmeticOutline(*image_, s, pts, true);
-  }
+  ClosedFigure(poly, s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill, pts, s);
 }
 
 void RasterDevice::Rectangle(const Rect& r, const DeviceState& s) {
   if (r.IsEmpty()) return;
   const int x1 = r.right - 1, y1 = r.bottom - 1;
   const Point corners[] = {{r.left, r.top}, {x1, r.top}, {x1, y1}, {r.left, y1}};
-  const bool cosmetic = Cosmetic(s.pen);
-  {
-    QPainter* pp = Painter(s);
-    if (!pp) return;
-    QPainter& p = *pp;
-    p.setPen(cosmetic ? QPen(Qt::NoPen) : ToQPen(s.pen));
-    p.setBrush(ToQBrush(s.brush));
-    p.drawPolygon(
-        QPolygon({QPoint(r.left, r.top), QPoint(x1, r.top), QPoint(x1, y1), QPoint(r.left, y1)}));
-  }
-  if (cosmetic) {
-    EndPainting();
-    CosmeticOutline(*image_, s, corners, true);
-  }
+  ClosedFigure(
+      QPolygon({QPoint(r.left, r.top), QPoint(x1, r.top), QPoint(x1, y1), QPoint(r.left, y1)}),
+      Qt::OddEvenFill, corners, s);
 }
 
 void RasterDevice::FillRect(const Rect& r, const DeviceState& s) {

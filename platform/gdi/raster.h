@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
 #include <QRegion>
 #include <memory>
 
@@ -46,6 +47,8 @@ class RasterDevice : public Device {
  private:
   enum class Figure { Ellipse, Arc, Chord, Pie };
   void Curve(Figure f, const Rect& r, Point start, Point end, const DeviceState& s);
+  void ClosedFigure(const QPolygon& fill, Qt::FillRule rule, std::span<const Point> outline,
+                    const DeviceState& s);
 
   QPainter* Painter(const DeviceState& s);  // null when the pen mode draws nothing
   void EndPainting();
