@@ -1,6 +1,6 @@
 // Polylines drawn through the elements onto a raster image, beside the same device primitives
 // drawn with QPainter directly. The page is an A4 sheet exported at 300 dpi (3500 x 2500 pixels);
-// half of the polylines are dashed, a quarter of all two-coloured. And the hit test of a long line.
+// half of the polylines are dashed, a quarter of all two-coloured. And hit tests of long outlines.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -157,23 +158,43 @@ void BM_RasterDeviceReplay(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-// A hit test of a line across a whole A4 page at the largest zoom (10 pixels a unit): the mouse
-// over the sheet asks this of the elements under it at every move.
+// Hit tests on an A4 page at the largest zoom (10 pixels a unit), scrolled to its middle: the
+// mouse over the sheet asks this of the elements under it at every move.
+void SetMaxZoomMapping(gdi::Canvas& c) {
+  c.SetMapMode(gdi::MM_ISOTROPIC);
+  c.SetWindowExt(1000, 1000);
+  c.SetViewportExt(10000, 10000);
+  c.SetViewportOrg(-14000, -10000);
+}
+
+// A line across the whole page.
 void BM_HitTestPageDiagonal(benchmark::State& state) {
   gdi::RecordingDevice device({1600, 1000}, 32);
   gdi::Canvas canvas(device);
-  canvas.SetMapMode(gdi::MM_ISOTROPIC);
-  canvas.SetWindowExt(1000, 1000);
-  canvas.SetViewportExt(10000, 10000);
-  canvas.SetViewportOrg(-14000, -10000);  // scrolled to the middle of the page
+  SetMaxZoomMapping(canvas);
   tarvo::TPolyline line;
   line.AddPoint({0, 0});
   line.AddPoint({2970, 2100});
   for (auto _ : state) benchmark::DoNotOptimize(line.HitTest(canvas, 850, 500));
 }
 
+// A filled regular polygon of 100 corners filling the page.
+void BM_HitTestPagePolygon(benchmark::State& state) {
+  gdi::RecordingDevice device({1600, 1000}, 32);
+  gdi::Canvas canvas(device);
+  SetMaxZoomMapping(canvas);
+  tarvo::TPolygon polygon;
+  for (int i = 0; i < 100; ++i) {
+    const double a = i * 2 * std::numbers::pi / 100;
+    polygon.AddPoint({float(1485 + 1000 * std::cos(a)), float(1050 + 1000 * std::sin(a))});
+  }
+  polygon.NoFill = false;
+  for (auto _ : state) benchmark::DoNotOptimize(polygon.HitTest(canvas, 850, 500));
+}
+
 BENCHMARK(BM_Elements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTestPageDiagonal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTestPagePolygon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterDeviceReplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectQPainter)->Unit(benchmark::kMillisecond);
 

@@ -16,11 +16,17 @@ TFloatPoint* TPointChain::AddPoint(TFloatPoint p) {
   return &Points.back();
 }
 
+std::vector<gdi::Region> TPointChain::RegionParts(gdi::Canvas& canvas, int segments) {
+  std::vector<gdi::Region> parts;
+  if (Points.empty()) return parts;
+  parts.reserve(std::size_t(segments) + 2);
+  parts.push_back(AnchorSquare(canvas, Points.front()));
+  for (int i = 0; i < segments; ++i) parts.push_back(GetSegmentRegion(canvas, i));
+  return parts;
+}
+
 gdi::Region TPointChain::GetRegion(gdi::Canvas& canvas) {
-  if (Points.empty()) return {};
-  gdi::Region r = AnchorSquare(canvas, Points.front());
-  for (int i = 0; i + 1 < int(Points.size()); ++i) r.Union(GetSegmentRegion(canvas, i));
-  return r;
+  return gdi::Region::UnionOf(RegionParts(canvas, int(Points.size()) - 1));
 }
 
 void TPointChain::MoveBy(TFloatPoint d) {
@@ -162,15 +168,14 @@ TPolygon::TPolygon() : TPointChain(ekPolygon) {
 }
 
 gdi::Region TPolygon::GetRegion(gdi::Canvas& canvas) {
-  if (Points.empty()) return {};
-  gdi::Region r = TPointChain::GetRegion(canvas);
-  r.Union(GetSegmentRegion(canvas, int(Points.size()) - 1));
-  if (!NoFill) {
+  // The closing segment too.
+  std::vector<gdi::Region> parts = RegionParts(canvas, int(Points.size()));
+  if (!NoFill && !Points.empty()) {
     std::vector<gdi::Point> pts = RoundedPoints();
     for (gdi::Point& p : pts) p = canvas.LPtoDP(p);
-    r.Union(gdi::Region::FromPolygon(pts, gdi::WINDING));
+    parts.push_back(gdi::Region::FromPolygon(pts, gdi::WINDING));
   }
-  return r;
+  return gdi::Region::UnionOf(std::move(parts));
 }
 
 void TPolygon::Draw(gdi::Canvas& canvas) {

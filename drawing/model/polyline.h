@@ -38,6 +38,8 @@ class TPointChain : public TElement {
  protected:
   using TElement::TElement;
   std::vector<gdi::Point> RoundedPoints() const;
+  // The anchor square and the bands of the first segments; empty without points.
+  std::vector<gdi::Region> RegionParts(gdi::Canvas& canvas, int segments);
   void WritePoints(vcl::TStream& s) const;
   void ReadPoints(vcl::TStream& s);  // appends
 };

@@ -181,6 +181,13 @@ Region Region::FromRoundRect(std::int32_t left, std::int32_t top, std::int32_t r
   return ScanPath(path, true);
 }
 
+Region Region::UnionOf(std::vector<Region> parts) {
+  if (parts.empty()) return Region();
+  for (std::size_t step = 1; step < parts.size(); step *= 2)
+    for (std::size_t i = 0; i + step < parts.size(); i += 2 * step) parts[i].Union(parts[i + step]);
+  return std::move(parts[0]);
+}
+
 Region& Region::Combine(const Region& other, RegionOp op) {
   switch (op) {
     case RGN_AND:

@@ -1,6 +1,7 @@
 #pragma once
 #include <QRegion>
 #include <span>
+#include <vector>
 
 #include "platform/gdi/types.h"
 
@@ -24,6 +25,9 @@ class Region {
   static Region FromRoundRect(std::int32_t left, std::int32_t top, std::int32_t right,
                               std::int32_t bottom, std::int32_t ellipseWidth,
                               std::int32_t ellipseHeight);
+
+  // The union of all the parts, taken in pairs: n parts cost n log n rather than n squared.
+  static Region UnionOf(std::vector<Region> parts);
 
   Region& Combine(const Region& other, RegionOp op);
   Region& Union(const Region& other) { return Combine(other, RGN_OR); }

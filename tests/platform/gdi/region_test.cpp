@@ -4,6 +4,7 @@
 
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace gdi {
 namespace {
@@ -107,6 +108,13 @@ TEST(Region, Combinations) {
   EXPECT_TRUE(x.IsEmpty());
   Region i = a;
   EXPECT_EQ(i.Intersect(b).Bounds(), (Rect{5, 5, 10, 10}));
+  // Many parts at once: every one of them counts, an odd one out too.
+  std::vector<Region> parts;
+  for (int k = 0; k < 7; ++k) parts.push_back(Region::FromRect(10 * k, 0, 10 * k + 2, 2));
+  const Region all = Region::UnionOf(parts);
+  for (int k = 0; k < 7; ++k) EXPECT_TRUE(all.Contains(10 * k + 1, 1)) << k;
+  EXPECT_FALSE(all.Contains(5, 1));
+  EXPECT_TRUE(Region::UnionOf({}).IsEmpty());
 }
 
 TEST(Region, OffsetMovesEveryPixel) {
