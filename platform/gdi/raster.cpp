@@ -468,6 +468,16 @@ void RasterDevice::Polygon(std::span<const Point> pts, const DeviceState& s) {
 
 void RasterDevice::Rectangle(const Rect& r, const DeviceState& s) {
   if (r.IsEmpty()) return;
+  const bool thinX = std::int64_t(r.right) - r.left == 1;
+  const bool thinY = std::int64_t(r.bottom) - r.top == 1;
+  if (Cosmetic(s.pen) && (thinX || thinY)) {
+    // The outline is the rectangle itself: each of its pixels once, so that the inverting modes
+    // invert it rather than cancel out where its sides meet.
+    const Point run[] = {{r.left, r.top}, thinX ? Point{r.left, r.bottom} : Point{r.right, r.top}};
+    EndPainting();
+    CosmeticOutline(*image_, s, run, false);
+    return;
+  }
   const int x1 = r.right - 1, y1 = r.bottom - 1;
   const Point corners[] = {{r.left, r.top}, {x1, r.top}, {x1, y1}, {r.left, y1}};
   ClosedFigure(

@@ -121,6 +121,16 @@ TEST(RasterFigures, RectanglesLeaveOutTheRightAndBottomEdges) {
   EXPECT_EQ(InkBounds(f.image), (Rect{2, 3, 12, 9}));
 }
 
+TEST(RasterFigures, RectanglesOnePixelThickAreDrawnPixelByPixelOnce) {
+  Paper p;
+  p.canvas.Rectangle(3, 3, 4, 4);
+  EXPECT_EQ(InkBounds(p.image), (Rect{3, 3, 4, 4}));
+  p.canvas.pen.mode = pmNotXor;
+  p.canvas.Rectangle(10, 2, 11, 8);
+  p.canvas.Rectangle(20, 5, 30, 6);
+  EXPECT_EQ(InkCount(p.image), 1 + 6 + 10);
+}
+
 TEST(RasterFigures, CornersInAnyOrderDrawTheSameRectangle) {
   Paper a, b;
   a.canvas.Rectangle(2, 3, 12, 9);
