@@ -17,13 +17,9 @@ constexpr gdi::Color Black = 0;
 // Guide lines run from 0 to this many drawing units.
 constexpr std::int32_t GuideLength = 10000;
 
-std::int32_t Sat(std::int64_t v) {
-  return gdi::SaturateToInt(static_cast<double>(v));
-}
-
 // The square of half side s around (x, y), right and bottom exclusive.
 gdi::Rect Square(std::int64_t x, std::int64_t y, std::int64_t s) {
-  return {Sat(x - s), Sat(y - s), Sat(x + s), Sat(y + s)};
+  return {AddSat(0, x - s), AddSat(0, y - s), AddSat(0, x + s), AddSat(0, y + s)};
 }
 
 bool InRect(const gdi::Rect& r, std::int32_t x, std::int32_t y) {
@@ -37,8 +33,9 @@ gdi::Rect Offset(const gdi::Rect& r, gdi::Point by) {
 
 // Inverted feedback: not-xor, or plain inversion where the device has a palette, on which xor of
 // colour indexes may leave the feedback invisible.
-gdi::PenMode FeedbackMode(const gdi::Canvas& canvas) {
-  return canvas.GetDeviceCaps(gdi::BITSPIXEL) < 9 ? gdi::pmNot : gdi::pmNotXor;
+void SetFeedbackMode(gdi::Canvas& canvas) {
+  canvas.pen.mode = gdi::pmNotXor;
+  ApplyFeedbackMode(canvas);
 }
 
 gdi::Point DevicePoint(const gdi::Canvas& canvas, TFloatPoint p) {
@@ -186,7 +183,7 @@ void TSelector::Draw(gdi::Canvas& canvas) const {
   const gdi::Rect r = NormalizeRect(FloatRectToRect(Frame));
   canvas.brush.style = gdi::bsClear;
   canvas.pen.color = Navy;
-  canvas.pen.mode = FeedbackMode(canvas);
+  SetFeedbackMode(canvas);
   canvas.pen.width = 0;
   canvas.pen.style = gdi::psDot;
   canvas.Rectangle(r.left, r.top, r.right, r.bottom);
@@ -269,7 +266,7 @@ bool TRPos::HitTest(const gdi::Canvas& canvas, std::int32_t x, std::int32_t y) c
 void TFadenkreuz::Draw(gdi::Canvas& canvas) const {
   const gdi::Point p = FloatPointToPoint(Point);
   canvas.pen.width = 0;
-  canvas.pen.mode = FeedbackMode(canvas);
+  SetFeedbackMode(canvas);
   canvas.pen.style = gdi::psSolid;
   canvas.pen.color = OnElementPoint ? Red : Blue;
   const gdi::Rect clip = canvas.ClipBox();

@@ -37,11 +37,14 @@ class TSizer {
 
 // The vertex handles of the single selected element.
 //
-// The handles are addresses of points that the element owns. An address stays valid while the
-// element lives and keeps its set of points; it dangles once the element is destroyed (deleted, or
-// the page's elements replaced by undo, redo or reading) or adds or removes points. So whoever
-// does that, or changes the selection, calls Clear first (or asks IsFor(element) whether it
-// must). Moving a point through its address, and PointsChanged after it, are fine.
+// The handles are addresses of points that the element owns (AddPoints). An address is valid only
+// while the element lives and keeps its set of points. It dangles once the element is destroyed
+// (deleted, cut, or the page's elements replaced by undo, redo or reading), gains or loses a point
+// (a chain keeps its points in one block, which moves when it grows or shrinks) or reads a record
+// into itself. The changer cannot notice any of that: whoever does it to the element held, and
+// whoever changes the selection, calls Clear (or SetElement) first; IsFor(element) tells whether
+// the addresses held are that element's. Moving, scaling, turning and mirroring the element,
+// moving a point through its address and PointsChanged after it keep the addresses valid.
 class TChanger {
  public:
   TChanger() = default;
