@@ -1,7 +1,8 @@
-// The fuzzer's seed corpus, and every finding added to it, read through the block reader: each
-// input reads or fails with a stream error, never crashes or leaks (the tests run under the
-// sanitizers). The seeds of valid blocks ("kind-*", "all-kinds") must read completely and write
-// back to their own bytes, so a change of a record layout shows here until the seeds are remade.
+// The fuzzer's seed corpus, and every finding added to it, read through the block reader and
+// put through drawing, hit tests and transformations as the fuzzer does: each input reads or
+// fails with a stream error, never crashes or leaks (the tests run under the sanitizers). The seeds
+// of valid blocks ("kind-*", "all-kinds") must read completely and write back to their own bytes,
+// so a change of a record layout shows here until the seeds are remade.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "drawing/model/block.h"
 #include "drawing/model/globals.h"
+#include "fuzz/exercise.h"
 #include "fuzz/samples.h"
 
 namespace tarvo {
@@ -68,6 +70,7 @@ TEST(FuzzCorpus, EveryInputReadsOrFailsWithAStreamError) {
       EXPECT_EQ(written, bytes);
       for (const auto& e : list) kindsSeen.insert(e->Kind);
     }
+    exercise::Geometry(list);
   }
   EXPECT_GT(files, 12);
   EXPECT_EQ(kindsSeen.size(), 12u);
