@@ -1,22 +1,108 @@
 #pragma once
-// Puts elements read from untrusted data through what the editor does with them: drawing on a
-// small raster canvas at two zooms (once plainly, once selected as inverted feedback on a palette
-// device), hit tests, bounds and device rectangles, the selection handles and vertex handles,
-// and the turns, mirrors and scaling, then drawing once more. Used by the fuzz target and by the
-// test that reads its corpus, so a finding stays covered.
+// What the fuzz target does with every input, and the test that reads its corpus with every
+// input again, so that a finding stays covered: the bytes are read as an element-list block and
+// as the body of a background file; what was read must write, read back completely and write
+// again to the same bytes; then the elements go through what the editor does with them: drawing
+// on a small raster canvas at two zooms (once plainly, once selected as inverted feedback on a
+// palette device), hit tests, bounds and device rectangles, the selection, vertex and other
+// handles, and the turns, mirrors and scaling, then drawing once more.
 #include <QImage>
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "drawing/model/block.h"
 #include "drawing/model/component.h"
+#include "drawing/model/globals.h"
 #include "drawing/model/group.h"
 #include "drawing/model/overlays.h"
 #include "drawing/model/polyline.h"
+#include "drawing/model/text.h"
 #include "platform/gdi/raster.h"
 
 namespace tarvo::exercise {
+
+// The editor's handler fills the display text; doing the same reaches the measuring paths.
+inline TElementEvents Events() {
+  return {[](TElement* sender) {
+            if (sender && (sender->Kind == ekText || sender->Kind == ekKontakt)) {
+              auto* t = static_cast<TText*>(sender);
+              t->DisplayText = t->Text;
+            }
+          },
+          nullptr};
+}
+
+inline std::vector<std::uint8_t> Write(const TElementList& list) {
+  vcl::TMemoryStream s;
+  SaveElementList(s, list, false);
+  return s.Bytes();
+}
+
+// What one input gave.
+struct Reading {
+  TElementList list;          // read as an element-list block
+  bool listComplete = false;  // that read ended without an error ...
+  bool listAtEnd = false;     // ... and at the end of the input
+  TElementList background;    // read as the body of a background file
+  std::string fault;          // the first broken rule, empty when none
+};
+
+// What was read is written, read back completely and written again to the same bytes; the
+// broken rule, or empty.
+inline std::string RoundTripFault(const TElementList& list) {
+  const std::vector<std::uint8_t> first = Write(list);
+  vcl::TMemoryStream again;
+  again.WriteBuffer(first.data(), std::int64_t(first.size()));
+  again.SetPosition(0);
+  TElementList reread;
+  try {
+    LoadElementList(again, reread, Events());
+  } catch (const vcl::EStreamError& e) {
+    return std::string("a written block does not read back: ") + e.what();
+  }
+  if (again.Position() != again.Size()) return "a written block reads back short";
+  if (reread.size() != list.size()) return "a written block reads back another count";
+  if (Write(reread) != first) return "a written block reads back to other bytes";
+  return {};
+}
+
+// Reads the input both ways into r and returns the first broken rule, or empty. A stream error
+// is a rejection: the elements read before it stay and must be sound. FileVersion is the current
+// one after either read, whatever happened; what a background file gives is background, also
+// when it was read with an older version.
+inline std::string ReadInto(vcl::TMemoryStream& in, Reading& r) {
+  FileVersion = CurrentFileVersion;
+  try {
+    LoadElementList(in, r.list, Events());
+    r.listComplete = true;
+    r.listAtEnd = in.Position() == in.Size();
+  } catch (const vcl::EStreamError&) {
+  }
+  if (FileVersion != CurrentFileVersion) return "FileVersion changed";
+  if (std::string f = RoundTripFault(r.list); !f.empty()) return f;
+
+  in.SetPosition(0);
+  try {
+    LoadBackgroundBlock(in, r.background, Events());
+  } catch (const vcl::EStreamError&) {
+  }
+  if (FileVersion != CurrentFileVersion) return "FileVersion changed by a background read";
+  for (const auto& e : r.background)
+    if (!e->Background) return "a background element is not background";
+  if (std::string f = RoundTripFault(r.background); !f.empty()) return "background: " + f;
+  return {};
+}
+
+inline Reading Read(const std::uint8_t* data, std::size_t size) {
+  Reading r;
+  vcl::TMemoryStream in;
+  in.WriteBuffer(data, std::int64_t(size));
+  in.SetPosition(0);
+  r.fault = ReadInto(in, r);
+  return r;
+}
 
 // How much of a list is exercised: elements count one, points of chains one each, members as
 // their own elements. Past this the rest of the list is only read and written, so an input's

@@ -1,21 +1,17 @@
-// The fuzzer's seed corpus, and every finding added to it, read through the block reader and
-// put through drawing, hit tests and transformations as the fuzzer does: each input reads or
-// fails with a stream error, never crashes or leaks (the tests run under the sanitizers). The seeds
-// of valid blocks ("kind-*", "all-kinds") must read completely and write back to their own bytes,
-// so a change of a record layout shows here until the seeds are remade.
+// The fuzzer's seed corpus, and every finding added to it, put through what the fuzz target does
+// (fuzz/exercise.h): each input keeps its rules and never crashes or leaks (the tests run under
+// the sanitizers). The seeds of valid blocks ("kind-*", "all-kinds") must read completely and
+// write back to their own bytes, so a change of a record layout shows here until the seeds are
+// remade.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <vector>
 
-#include "drawing/model/block.h"
-#include "drawing/model/globals.h"
 #include "fuzz/exercise.h"
-#include "fuzz/samples.h"
 
 namespace tarvo {
 namespace {
@@ -35,7 +31,7 @@ bool IsValidSeed(const std::string& name) {
   return name.starts_with("kind-") || name.starts_with("all-kinds") || name == "empty.blk";
 }
 
-TEST(FuzzCorpus, EveryInputReadsOrFailsWithAStreamError) {
+TEST(FuzzCorpus, EveryInputKeepsTheRulesOfTheFuzzTarget) {
   const fs::path folder = CorpusFolder();
   ASSERT_TRUE(fs::is_directory(folder)) << folder;
   std::set<int> kindsSeen;
@@ -46,31 +42,14 @@ TEST(FuzzCorpus, EveryInputReadsOrFailsWithAStreamError) {
     SCOPED_TRACE(name);
     ++files;
     const std::vector<std::uint8_t> bytes = ReadFile(entry.path());
-    vcl::TMemoryStream s;
-    samples::Fill(s, bytes);
-    TElementList list;
-    bool ok = true;
-    try {
-      LoadElementList(s, list, {});
-    } catch (const vcl::EStreamError&) {
-      ok = false;
-    }
-    EXPECT_EQ(FileVersion, CurrentFileVersion);
-    // Whatever was read writes and reads back.
-    const std::vector<std::uint8_t> written = samples::BlockBytes(list);
-    vcl::TMemoryStream again;
-    samples::Fill(again, written);
-    TElementList reread;
-    ASSERT_NO_THROW(LoadElementList(again, reread, {}));
-    EXPECT_EQ(samples::BlockBytes(reread), written);
-
+    exercise::Reading r = exercise::Read(bytes.data(), bytes.size());
+    EXPECT_EQ(r.fault, "");
     if (IsValidSeed(name)) {
-      EXPECT_TRUE(ok);
-      EXPECT_EQ(s.Position(), s.Size());
-      EXPECT_EQ(written, bytes);
-      for (const auto& e : list) kindsSeen.insert(e->Kind);
+      EXPECT_TRUE(r.listComplete && r.listAtEnd);
+      EXPECT_EQ(exercise::Write(r.list), bytes);
+      for (const auto& e : r.list) kindsSeen.insert(e->Kind);
     }
-    exercise::Geometry(list);
+    exercise::Geometry(r.list);
   }
   EXPECT_GT(files, 12);
   EXPECT_EQ(kindsSeen.size(), 12u);
