@@ -27,6 +27,15 @@ struct NestingGuard {
   NestingGuard& operator=(const NestingGuard&) = delete;
 };
 
+// Whether the element's record holds a background flag: a group's flag lives only in its members'
+// records, so a group without a member that holds one stores none.
+bool StoresBackground(const TElement& e) {
+  if (e.Kind != ekGruppe) return true;
+  const auto& members = static_cast<const TGruppe&>(e).Members;
+  return std::any_of(members.begin(), members.end(),
+                     [](const auto& m) { return StoresBackground(*m); });
+}
+
 TFloatRect Normalized(const TFloatRect& r) {
   return {std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::max(r.x1, r.x2), std::max(r.y1, r.y2)};
 }
@@ -151,8 +160,14 @@ void TGruppe::LoadFromStream(vcl::TStream& s) {
   const TElementEvents events{OnTextChanged, OnSetupCanvas};
   for (std::int64_t i = 0; i < count; ++i) Members.push_back(ReadElement(s, events));
   // Each member read hands its flag to the whole group, so the last member's flag is what
-  // remains; setting it once gives the same and keeps reading a large group linear.
-  if (!Members.empty()) SetBackground(Members.back()->Background);
+  // remains; setting it once gives the same and keeps reading a large group linear. A member
+  // whose record holds no flag (an empty group) has no say: were it last, a background group
+  // would come back from every save as a foreground one.
+  for (auto m = Members.rbegin(); m != Members.rend(); ++m) {
+    if (!StoresBackground(**m)) continue;
+    SetBackground((*m)->Background);
+    break;
+  }
 }
 
 void TGruppe::SetSelected(bool value) {

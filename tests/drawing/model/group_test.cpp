@@ -65,6 +65,22 @@ TEST(Group, ReadingGivesEveryoneTheLastMembersBackground) {
   }
 }
 
+// An empty group stores no flag, so as the last member it must not take a background group into
+// the foreground on every save and load.
+TEST(Group, MembersThatStoreNoFlagLeaveTheBackgroundAsStored) {
+  TGruppe stored;
+  stored.Members.push_back(Line({0, 0}, {1, 1}));
+  stored.Members.push_back(GroupOf(std::make_unique<TGruppe>()));
+  stored.SetBackground(true);
+  vcl::TMemoryStream s;
+  stored.SaveToStream(s);
+  s.SetPosition(0);
+  TGruppe g;
+  g.LoadFromStream(s);
+  EXPECT_TRUE(g.Background);
+  EXPECT_TRUE(g.Members[0]->Background && g.Members[1]->Background);
+}
+
 TEST(Group, EmptyGroupCoversNothingAndStretchesNoOwner) {
   vcl::TMemoryStream s;
   Fill(s, {0xFF, 0xFF, 0xFF, 0xFF});
