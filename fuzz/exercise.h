@@ -19,6 +19,7 @@
 #include "drawing/model/overlays.h"
 #include "drawing/model/polyline.h"
 #include "drawing/model/text.h"
+#include "drawing/model/textblock.h"
 #include "platform/gdi/raster.h"
 
 namespace tarvo::exercise {
@@ -104,9 +105,9 @@ inline Reading Read(const std::uint8_t* data, std::size_t size) {
   return r;
 }
 
-// How much of a list is exercised: elements count one, points of chains one each, members as
-// their own elements. Past this the rest of the list is only read and written, so an input's
-// work stays bounded whatever its size.
+// How much of a list is exercised: elements count one, points of chains and lines of text blocks
+// one each, members as their own elements. Past this the rest of the list is only read and written,
+// so an input's work stays bounded whatever its size.
 constexpr std::int64_t kWorkBudget = 4000;
 
 inline std::int64_t Weight(TElement& e) {
@@ -121,6 +122,8 @@ inline std::int64_t Weight(TElement& e) {
     case ekPolyline:
     case ekPolygon:
       return 1 + std::int64_t(static_cast<TPointChain&>(e).Points.size());
+    case ekTextRect:
+      return 1 + std::int64_t(static_cast<TTextRect&>(e).Lines.size());
     default:
       return 1;
   }
