@@ -159,8 +159,11 @@ inline void Touch(TElement& e, gdi::Canvas& canvas, const View& view) {
   const gdi::Rect device = e.GetDeviceRect(canvas);
   const TFloatPoint ref = e.GetRefPoint();
   const gdi::Point refDevice = canvas.LPtoDP(FloatPointToPoint(ref));
-  for (const gdi::Point p : {gdi::Point{0, 0}, gdi::Point{32, 24}, Middle(device), refDevice})
-    e.HitTest(canvas, p.x, p.y);
+  // A hit test builds the element's region, the costly part; one region serves the other points.
+  e.HitTest(canvas, refDevice.x, refDevice.y);
+  const gdi::Region region = e.GetRegion(canvas);
+  for (const gdi::Point p : {gdi::Point{0, 0}, gdi::Point{32, 24}, Middle(device)})
+    region.Contains(p.x, p.y);
   e.HasPoint(ref);
   if (e.Kind == ekGruppe) {
     auto& g = static_cast<TGruppe&>(e);
