@@ -150,7 +150,7 @@ gdi::Region SegmentBand(const gdi::Canvas& canvas, TFloatPoint a, TFloatPoint b,
     c[3] = OffsetPoint(p2, -t, t);
   }
   for (gdi::Point& p : c) p = canvas.LPtoDP(p);
-  gdi::Region band = gdi::Region::FromPolygon(c, gdi::WINDING);
+  gdi::Region band = gdi::Region::FromPolygon(c, gdi::WINDING, canvas.RegionReach());
   for (const gdi::Point& p : {p1, p2}) {
     const gdi::Point lo = canvas.LPtoDP(OffsetPoint(p, -t, -t));
     const gdi::Point hi = canvas.LPtoDP(OffsetPoint(p, t, t));

@@ -120,7 +120,7 @@ gdi::Region ChordCutRegion(const TKreis& ellipse, gdi::Canvas& canvas) {
     } while (q != qs);
   }
   pts.push_back(canvas.LPtoDP(FloatPointToPoint(ellipse.StartPoint)));
-  return gdi::Region::FromPolygon(pts, gdi::WINDING);
+  return gdi::Region::FromPolygon(pts, gdi::WINDING, canvas.RegionReach());
 }
 
 TKreis::TKreis() : TElement(ekKreis) {
@@ -142,13 +142,14 @@ gdi::Region TKreis::GetRegion(gdi::Canvas& canvas) {
   const std::int64_t t = std::int64_t(HitTolerance(canvas, false)) + HalfPenWidth();
   const gdi::Point o1 = canvas.LPtoDP(OffsetPoint({r.left, r.top}, -t, -t));
   const gdi::Point o2 = canvas.LPtoDP(OffsetPoint({r.right, r.bottom}, t, t));
-  gdi::Region region = gdi::Region::FromEllipse(o1.x, o1.y, o2.x, o2.y);
+  const gdi::Rect reach = canvas.RegionReach();
+  gdi::Region region = gdi::Region::FromEllipse(o1.x, o1.y, o2.x, o2.y, reach);
   if (NoFill) {
     // The outline only: a ring, unless the inside left over is too small to cut out.
     const gdi::Point i1 = canvas.LPtoDP(OffsetPoint({r.left, r.top}, t, t));
     const gdi::Point i2 = canvas.LPtoDP(OffsetPoint({r.right, r.bottom}, -t, -t));
     if (std::int64_t(i2.x) - i1.x > UsedPenWidth() && i2.y > i1.y)
-      region.Xor(gdi::Region::FromEllipse(i1.x, i1.y, i2.x, i2.y));
+      region.Xor(gdi::Region::FromEllipse(i1.x, i1.y, i2.x, i2.y, reach));
   }
   region.Subtract(ChordCutRegion(*this, canvas));
   region.Union(GetAnchorRegion(canvas));

@@ -24,7 +24,7 @@ gdi::Region TLPunkt::GetRegion(gdi::Canvas& canvas) {
   const std::int64_t t = std::int64_t(HitTolerance(canvas, false)) + HalfPenWidth();
   const gdi::Point p1 = canvas.LPtoDP(OffsetPoint({r.left, r.top}, -t, -t));
   const gdi::Point p2 = canvas.LPtoDP(OffsetPoint({r.right, r.bottom}, t, t));
-  return gdi::Region::FromEllipse(p1.x, p1.y, p2.x, p2.y);
+  return gdi::Region::FromEllipse(p1.x, p1.y, p2.x, p2.y, canvas.RegionReach());
 }
 
 void TLPunkt::Draw(gdi::Canvas& canvas) {

@@ -173,7 +173,7 @@ gdi::Region TPolygon::GetRegion(gdi::Canvas& canvas) {
   if (!NoFill && !Points.empty()) {
     std::vector<gdi::Point> pts = RoundedPoints();
     for (gdi::Point& p : pts) p = canvas.LPtoDP(p);
-    parts.push_back(gdi::Region::FromPolygon(pts, gdi::WINDING));
+    parts.push_back(gdi::Region::FromPolygon(pts, gdi::WINDING, canvas.RegionReach()));
   }
   return gdi::Region::UnionOf(std::move(parts));
 }

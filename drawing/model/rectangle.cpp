@@ -30,14 +30,15 @@ gdi::Region TRechteck::GetRegion(gdi::Canvas& canvas) {
   const std::int32_t rd = LogicalToDeviceSize(canvas, gdi::RoundEven(Rounding));
   const gdi::Point o1 = canvas.LPtoDP(OffsetPoint({r.left, r.top}, -t, -t));
   const gdi::Point o2 = canvas.LPtoDP(OffsetPoint({r.right, r.bottom}, t, t));
-  gdi::Region region = gdi::Region::FromRoundRect(o1.x, o1.y, o2.x, o2.y, rd, rd);
+  const gdi::Rect reach = canvas.RegionReach();
+  gdi::Region region = gdi::Region::FromRoundRect(o1.x, o1.y, o2.x, o2.y, rd, rd, reach);
   if (NoFill) {
     // The outline only, unless the pen covers the inside anyway.
     const gdi::Point i1 = canvas.LPtoDP(OffsetPoint({r.left, r.top}, t, t));
     const gdi::Point i2 = canvas.LPtoDP(OffsetPoint({r.right, r.bottom}, -t, -t));
     const std::int64_t pen = UsedPenWidth();
     if (pen < std::int64_t(i2.x) - i1.x && pen < std::int64_t(i2.y) - i1.y)
-      region.Xor(gdi::Region::FromRoundRect(i1.x, i1.y, i2.x, i2.y, rd, rd));
+      region.Xor(gdi::Region::FromRoundRect(i1.x, i1.y, i2.x, i2.y, rd, rd, reach));
   }
   region.Union(GetAnchorRegion(canvas));
   return region;

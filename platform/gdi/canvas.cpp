@@ -258,6 +258,14 @@ void Canvas::SelectClipRegion(const Region* deviceRegion) {
     clip_.reset();
 }
 
+Rect Canvas::RegionReach() const {
+  const Size size = device_->SizePixels();
+  const std::int64_t w = std::max(size.cx, 0), h = std::max(size.cy, 0);
+  const std::int64_t margin = std::max<std::int64_t>({4096, w, h});
+  const auto fit = [](std::int64_t v) { return SaturateToInt(double(v)); };
+  return {fit(-margin), fit(-margin), fit(w + margin), fit(h + margin)};
+}
+
 Rect Canvas::ClipBox() const {
   const Size sz = device_->SizePixels();
   Rect d{0, 0, sz.cx, sz.cy};

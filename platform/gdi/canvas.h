@@ -243,6 +243,9 @@ class Canvas {
   void SelectClipRegion(const Region* deviceRegion);  // copies it; null removes clipping
   const Region* ClipRegion() const { return clip_ ? &*clip_ : nullptr; }  // device units
   Rect ClipBox() const;
+  // The device pixels worth building a region over: the surface and as much again around it
+  // (at least 4096 pixels), for the hit tests and invalidations regions serve.
+  Rect RegionReach() const;
 
   int GetDeviceCaps(DeviceCap cap) const;
 

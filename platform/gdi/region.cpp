@@ -52,7 +52,12 @@ std::int64_t CrossingColumn(const Edge& e, std::int64_t y) {
 //
 // A pixel (x, y) belongs to the figure when the point (x, y) lies inside it, a point on a left or
 // top edge counting as inside: the rule QRegion follows, pixel for pixel.
-Region ScanOutline(std::span<const Corner> pts, bool winding) {
+Region ScanOutline(std::span<const Corner> pts, bool winding, const Rect& within) {
+  const std::int64_t minX = std::max<std::int64_t>(within.left, -kReach);
+  const std::int64_t maxX = std::min<std::int64_t>(within.right, kReach);
+  const std::int64_t minY = std::max<std::int64_t>(within.top, -kReach);
+  const std::int64_t maxY = std::min<std::int64_t>(within.bottom, kReach);
+  if (minX >= maxX || minY >= maxY) return Region();
   std::vector<Edge> edges;
   std::int64_t top = std::numeric_limits<std::int64_t>::max();
   std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
@@ -66,8 +71,8 @@ Region ScanOutline(std::span<const Corner> pts, bool winding) {
     edges.push_back(e);
   }
   if (edges.empty()) return Region();
-  top = std::max(top, -kReach);
-  bottom = std::min(bottom, kReach);
+  top = std::max(top, minY);
+  bottom = std::min(bottom, maxY);
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ya < b.ya; });
 
   // Rows with the same spans make one band of rectangles, as QRegion keeps them.
@@ -106,8 +111,8 @@ Region ScanOutline(std::span<const Corner> pts, bool winding) {
     // Spans that touch become one; what lies beyond the reach is cut off.
     std::size_t n = 0;
     for (auto [from, to] : spans) {
-      from = std::max(from, -kReach);
-      to = std::min(to, kReach);
+      from = std::max(from, minX);
+      to = std::min(to, maxX);
       if (to <= from) continue;
       if (n > 0 && spans[n - 1].second >= from)
         spans[n - 1].second = std::max(spans[n - 1].second, to);
@@ -135,12 +140,12 @@ QRectF CurveBox(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) 
   return QRectF(l, t, double(r) - l, double(b) - t);
 }
 
-Region ScanPath(const QPainterPath& path, bool winding) {
+Region ScanPath(const QPainterPath& path, bool winding, const Rect& within) {
   const QPolygon poly = path.toFillPolygon().toPolygon();
   std::vector<Corner> pts;
   pts.reserve(std::size_t(poly.size()));
   for (const QPoint& p : poly) pts.push_back({p.x(), p.y()});
-  return ScanOutline(pts, winding);
+  return ScanOutline(pts, winding, within);
 }
 
 }  // namespace
@@ -150,35 +155,39 @@ Region Region::FromRect(std::int32_t left, std::int32_t top, std::int32_t right,
   return Region(QRegion(NormalRect(left, top, right, bottom)));
 }
 
-Region Region::FromPolygon(std::span<const Point> pts, PolyFillMode mode) {
+Rect Region::FullReach() {
+  return {std::int32_t(-kReach), std::int32_t(-kReach), std::int32_t(kReach), std::int32_t(kReach)};
+}
+
+Region Region::FromPolygon(std::span<const Point> pts, PolyFillMode mode, const Rect& within) {
   if (pts.size() < 3) return Region();
   std::vector<Corner> corners;
   corners.reserve(pts.size());
   for (const Point& p : pts) corners.push_back({p.x, p.y});
-  return ScanOutline(corners, mode == WINDING);
+  return ScanOutline(corners, mode == WINDING, within);
 }
 
 Region Region::FromEllipse(std::int32_t left, std::int32_t top, std::int32_t right,
-                           std::int32_t bottom) {
+                           std::int32_t bottom, const Rect& within) {
   const QRectF r = CurveBox(left, top, right, bottom);
   if (r.isEmpty()) return Region();
   QPainterPath path;
   path.addEllipse(r);
-  return ScanPath(path, false);
+  return ScanPath(path, false, within);
 }
 
 Region Region::FromRoundRect(std::int32_t left, std::int32_t top, std::int32_t right,
                              std::int32_t bottom, std::int32_t ellipseWidth,
-                             std::int32_t ellipseHeight) {
+                             std::int32_t ellipseHeight, const Rect& within) {
   const QRectF r = CurveBox(left, top, right, bottom);
   if (r.isEmpty()) return Region();
   // The corner ellipse is given by its width and height, at most the rectangle's.
   const double rx = std::min(std::abs(double(ellipseWidth)), r.width()) / 2;
   const double ry = std::min(std::abs(double(ellipseHeight)), r.height()) / 2;
-  if (rx < 1 || ry < 1) return FromRect(left, top, right, bottom);
+  if (rx < 1 || ry < 1) return FromRect(left, top, right, bottom).Intersect(FromRect(within));
   QPainterPath path;
   path.addRoundedRect(r, rx, ry);
-  return ScanPath(path, true);
+  return ScanPath(path, true, within);
 }
 
 Region Region::UnionOf(std::vector<Region> parts) {

@@ -19,12 +19,17 @@ class Region {
   static Region FromRect(std::int32_t left, std::int32_t top, std::int32_t right,
                          std::int32_t bottom);  // right, bottom exclusive; corners in any order
   static Region FromRect(const Rect& r) { return FromRect(r.left, r.top, r.right, r.bottom); }
-  static Region FromPolygon(std::span<const Point> pts, PolyFillMode mode);
+  // Outlined figures cost time in the rows they cover. Those built for one device pass its
+  // RegionReach as `within`: only the pixels inside it are kept, so a figure far larger than the
+  // device (from a corrupt file, or at a high zoom) costs what the device can show.
+  static Rect FullReach();
+  static Region FromPolygon(std::span<const Point> pts, PolyFillMode mode,
+                            const Rect& within = FullReach());
   static Region FromEllipse(std::int32_t left, std::int32_t top, std::int32_t right,
-                            std::int32_t bottom);
+                            std::int32_t bottom, const Rect& within = FullReach());
   static Region FromRoundRect(std::int32_t left, std::int32_t top, std::int32_t right,
                               std::int32_t bottom, std::int32_t ellipseWidth,
-                              std::int32_t ellipseHeight);
+                              std::int32_t ellipseHeight, const Rect& within = FullReach());
 
   // The union of all the parts, taken in pairs: n parts cost n log n rather than n squared.
   static Region UnionOf(std::vector<Region> parts);

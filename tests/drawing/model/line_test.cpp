@@ -147,3 +147,27 @@ TEST(Line, DeviceRectGrowsByWideTolerancePenWidthAndOne) {
 
 }  // namespace
 }  // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+// A line far larger than the device (a corrupt file, or a high zoom) costs what the device can
+// show: its region is cut to the canvas's reach, and it is still hit where it crosses the device.
+TEST(Line, RegionOfAHugeLineStaysWithinTheCanvasReach) {
+  Recorder r(10.0);
+  TLinie line;
+  line.P1 = {-1e6f, -1e6f};
+  line.P2 = {1e6f, 1e6f};
+  const gdi::Region region = line.GetRegion(r.canvas);
+  const gdi::Rect reach = r.canvas.RegionReach();
+  const gdi::Rect b = region.Bounds();
+  EXPECT_GE(b.left, reach.left);
+  EXPECT_GE(b.top, reach.top);
+  EXPECT_LE(b.right, reach.right);
+  EXPECT_LE(b.bottom, reach.bottom);
+  EXPECT_TRUE(line.HitTest(r.canvas, 500, 500));
+  EXPECT_FALSE(line.HitTest(r.canvas, 500, 900));
+}
+
+}  // namespace
+}  // namespace tarvo
