@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -47,10 +47,10 @@ class TElementEvent {
   TElementEvent() = default;
   TElementEvent(std::nullptr_t) {}
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, TElementEvent> &&
-             !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
-             std::is_invocable_v<std::decay_t<F>&, TElement*>)
-  TElementEvent(F&& f) : shared_(new Shared{1, std::function<void(TElement*)>(std::forward<F>(f))}) {
+  requires(!std::is_same_v<std::decay_t<F>, TElementEvent> &&
+           !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
+           std::is_invocable_v<std::decay_t<F>&, TElement*>) TElementEvent(F&& f)
+      : shared_(new Shared{1, std::function<void(TElement*)>(std::forward<F>(f))}) {
     if (!shared_->call) Release();  // an empty std::function is no event
   }
   TElementEvent(const TElementEvent& o) : shared_(o.shared_) {

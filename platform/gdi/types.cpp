@@ -24,6 +24,8 @@ std::int32_t RoundAway(double v) {
   return SaturateToInt(std::round(v));
 }
 
-std::int32_t Truncate(double v) { return SaturateToInt(std::trunc(v)); }
+std::int32_t Truncate(double v) {
+  return SaturateToInt(std::trunc(v));
+}
 
 }  // namespace gdi

@@ -8,9 +8,15 @@ using Color = std::uint32_t;
 constexpr Color RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return Color(r) | (Color(g) << 8) | (Color(b) << 16);
 }
-constexpr std::uint8_t GetRValue(Color c) { return std::uint8_t(c); }
-constexpr std::uint8_t GetGValue(Color c) { return std::uint8_t(c >> 8); }
-constexpr std::uint8_t GetBValue(Color c) { return std::uint8_t(c >> 16); }
+constexpr std::uint8_t GetRValue(Color c) {
+  return std::uint8_t(c);
+}
+constexpr std::uint8_t GetGValue(Color c) {
+  return std::uint8_t(c >> 8);
+}
+constexpr std::uint8_t GetBValue(Color c) {
+  return std::uint8_t(c >> 16);
+}
 
 struct Point {
   std::int32_t x = 0;

@@ -285,8 +285,10 @@ TEST_F(TextBlockTest, MalformedRecordsAreFormatErrors) {
     std::size_t at;
     std::int32_t value;
   } cases[] = {
-      {"line length 256", 78, 256},    {"negative line length", 78, -1},
-      {"negative line count", 74, -1}, {"more lines than bytes", 74, 0x7FFFFFFF},
+      {"line length 256", 78, 256},
+      {"negative line length", 78, -1},
+      {"negative line count", 74, -1},
+      {"more lines than bytes", 74, 0x7FFFFFFF},
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> b = SampleRecord();

@@ -13,8 +13,8 @@ TEST(Rounding, HalvesGoToEvenOrAwayAsAsked) {
     double v;
     std::int32_t even, away, trunc;
   };
-  const Case cases[] = {{0.5, 0, 1, 0},   {1.5, 2, 2, 1},    {2.5, 2, 3, 2},
-                        {-0.5, 0, -1, 0}, {-1.5, -2, -2, -1}, {-2.5, -2, -3, -2},
+  const Case cases[] = {{0.5, 0, 1, 0},     {1.5, 2, 2, 1},        {2.5, 2, 3, 2},
+                        {-0.5, 0, -1, 0},   {-1.5, -2, -2, -1},    {-2.5, -2, -3, -2},
                         {10.4, 10, 10, 10}, {-10.6, -11, -11, -10}};
   for (const auto& c : cases) {
     EXPECT_EQ(RoundEven(c.v), c.even) << c.v;
