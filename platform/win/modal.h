@@ -1,0 +1,75 @@
+#pragma once
+// The one place where modal dialogs and message boxes are shown. Every modal dialog of both stacks
+// (property dialogs, file dialogs, message boxes, alerts) goes through ExecModal, so tests can
+// install a handler that fills in fields, presses a button and reads what was shown, without a
+// display or a running event loop.
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace win {
+
+// Answers one modal dialog in place of QDialog::exec(). Whatever it returns is what exec() would
+// have returned: QDialog::Accepted / Rejected for dialogs, the QMessageBox::StandardButton value for
+// message boxes (QMessageBox::exec returns the button).
+using ModalHandler = std::function<int(QDialog&)>;
+
+// Shows `dialog` modally and returns its result: through the installed handler when there is one,
+// else with dialog.exec().
+int ExecModal(QDialog& dialog);
+
+// Installs a handler while it lives; handlers nest, the innermost answers.
+class ScopedModalHandler {
+ public:
+  explicit ScopedModalHandler(ModalHandler handler);
+  ~ScopedModalHandler();
+  ScopedModalHandler(const ScopedModalHandler&) = delete;
+  ScopedModalHandler& operator=(const ScopedModalHandler&) = delete;
+
+  // How many dialogs this handler has answered.
+  int Count() const { return count_; }
+
+ private:
+  friend int ExecModal(QDialog&);
+  ModalHandler handler_;
+  ScopedModalHandler* outer_;
+  int count_ = 0;
+};
+
+// The system message box. Flags and results keep the platform's numbers so callers read as they
+// would there.
+enum : unsigned {
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_ABORTRETRYIGNORE = 0x2,
+  MB_YESNOCANCEL = 0x3,
+  MB_YESNO = 0x4,
+  MB_RETRYCANCEL = 0x5,
+  MB_ICONHAND = 0x10,
+  MB_ICONERROR = 0x10,
+  MB_ICONSTOP = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONEXCLAMATION = 0x30,
+  MB_ICONWARNING = 0x30,
+  MB_ICONASTERISK = 0x40,
+  MB_ICONINFORMATION = 0x40,
+  MB_DEFBUTTON1 = 0x000,
+  MB_DEFBUTTON2 = 0x100,
+  MB_DEFBUTTON3 = 0x200,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// Shows a message box with `text` and `caption` (Windows-1252 bytes) and the buttons, icon and
+// default button of `flags`; returns the ID of the button pressed. Closing the box without a
+// button answers IDCANCEL where there is a Cancel button, else IDOK (or IDNO for Yes/No).
+int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+               unsigned flags);
+
+// Test side of a message box: the QMessageBox's text and caption as Windows-1252 bytes.
+std::string MessageBoxText(QDialog& box);
+std::string MessageBoxCaption(QDialog& box);
+
+}  // namespace win
