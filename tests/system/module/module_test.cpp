@@ -5,7 +5,7 @@
 
 // The module is loaded as the host loads modules; libSystem.so comes with it as its dependency.
 TEST(SystemModule, LoadsAndUsesTheLibrary) {
-  void* module = dlopen(LQ_TEST_MODULE, RTLD_NOW | RTLD_LOCAL);
+  void* module = dlopen(LQ_TEST_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);  // kept mapped: the leak checker reads its stacks at exit
   ASSERT_NE(module, nullptr) << dlerror();
   using Run = int (*)(char*, int);
   auto strings = reinterpret_cast<Run>(dlsym(module, "LqTestModuleStrings"));
@@ -22,7 +22,7 @@ TEST(SystemModule, LoadsAndUsesTheLibrary) {
 
 // The interface is reachable by name; the library's internals are not.
 TEST(SystemModule, ExportsTheInterfaceOnly) {
-  void* library = dlopen(LQ_SYSTEM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(LQ_SYSTEM_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   ASSERT_NE(library, nullptr) << dlerror();
   EXPECT_NE(dlsym(library, "_Z10StrsprintfPcPKcz"), nullptr);    // Strsprintf
   EXPECT_NE(dlsym(library, "_Z9StrAssignPKcsPcs"), nullptr);     // StrAssign
