@@ -8,6 +8,7 @@
 #include "drawing/model/globals.h"
 #include "editor_fixture.h"
 #include "platform/gdi/recording.h"
+#include "platform/vcl/scrollbox.h"
 
 namespace tarvo {
 namespace {
@@ -116,6 +117,31 @@ TEST(EditorPage, BadValuesFromFilesLeaveAUsablePage) {
     EXPECT_EQ(e.Grid, k.grid);
     EXPECT_EQ(e.PageWidth, k.width);
   }
+}
+
+TEST(EditorPage, InAScrolledHostDevicePixelsAreThoseOfItsClientArea) {
+  vcl::TScrollBoxEx box;
+  box.resize(400, 300);
+  box.show();
+  auto* e = new TEditor(box.ClientArea());
+  e->SetZoom(1.0f);
+  EXPECT_EQ(box.HorzRange(), 2970);
+  box.SetHorzPosition(100);
+  box.SetVertPosition(50);
+  EXPECT_EQ(e->Left(), -100);
+  EXPECT_EQ(e->Top(), -50);
+  e->SetupCanvas();
+  EXPECT_EQ(e->Canvas().LPtoDP({300, 200}), (gdi::Point{200, 150}));
+  e->Elements.push_back(MakeRect(300, 200, 400, 300, 0x0000FF));
+  e->Repaint();
+  EXPECT_EQ(e->BackBuffer().size(), box.ClientArea()->size());
+  EXPECT_EQ(PixelAt(*e, 250, 200), QColor(255, 0, 0));
+  EXPECT_EQ(e->ElementAt({250, 200}), e->Elements[0].get());
+  gdi::Point reported;
+  e->OnCursorStatus = [&](TEditor*, const std::string&, const std::string&, const std::string&,
+                          const std::string&, float, gdi::Point p) { reported = p; };
+  e->ShowCoordinates({300, 200});  // client pixels
+  EXPECT_EQ(reported, (gdi::Point{200, 150}));
 }
 
 TEST(EditorPage, MaxZoomFollowsTheLargerPageSide) {
