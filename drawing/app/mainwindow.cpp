@@ -717,7 +717,8 @@ void TForm1::FormCreate() {
                                            ? "The help file %1 is not installed."
                                            : "Die Hilfedatei %1 ist nicht installiert.";
   vcl::Application().Title = kProductTitle;
-  vcl::Application().OnContextHelp = [this](int id) { ContextHelp(id); };
+  // Help requests reach the program's main window, also from dialogs of the component editor.
+  if (IsMainWindow()) vcl::Application().OnContextHelp = [this](int id) { ContextHelp(id); };
   if (IsMainWindow()) SetProgramStartValues();          // 17
   setWindowState(windowState() | Qt::WindowMaximized);  // 19
   if (IsMainWindow()) {                                 // 20
