@@ -16,8 +16,10 @@
 #include "app_fixture.h"
 #include "drawing/app/globals.h"
 #include "drawing/app/glyphs.h"
+#include "drawing/editor/editor.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/inifile.h"
+#include "platform/vcl/scrollbox.h"
 #include "platform/win/modal.h"
 
 namespace tarvo {
@@ -154,6 +156,32 @@ TEST_F(MainWindowTest, LanguageOneSetsTheEnglishTextsAndKeepsTheHelpMenuCaption)
   AngleCapture = 0;
   form.SetAngleCapture();
   EXPECT_EQ(form.SB_Winkelfang->text(), "Off");
+}
+
+TEST_F(MainWindowTest, TheFirstPageIsNamedByTheLanguageAndSharesTheWindowsStreams) {
+  struct Case {
+    const char* number;
+    const char* tab;
+  } cases[] = {{"0", "1: Neues Blatt"}, {"1", "1: New page"}, {"7", "1: Neues Blatt"}};
+  for (const Case& c : cases) {
+    Put("SRRACHE.INI", std::string("[Sprache]\nSprache=") + c.number + "\n");
+    TForm1 form;
+    ASSERT_EQ(form.Pages.size(), 1u);
+    TEditor* page = form.Pages[0];
+    EXPECT_EQ(form.CurrentPage, page);
+    EXPECT_EQ(form.Blatt_Tabs->count(), 1);
+    EXPECT_EQ(form.Blatt_Tabs->tabText(0).toStdString(), c.tab);
+    EXPECT_EQ(page->ClipboardStream, form.ClipboardStream.get());
+    EXPECT_EQ(page->TransferStream, form.TransferStream.get());
+    EXPECT_EQ(page->FileNameRef, &form.FileName);
+    EXPECT_EQ(page->Palette, &form.ScreenPalette);
+    EXPECT_EQ(page->PopupMenu, form.Plan_Popup);
+    EXPECT_EQ(page->NodePopup, form.Knoten_Popup);
+    EXPECT_EQ(page->ToolMode, tmSelect);
+    EXPECT_EQ(page->parentWidget(), form.ScrollBox_Editor->ClientArea());
+    form.close();
+    EXPECT_TRUE(form.Pages.empty());
+  }
 }
 
 TEST_F(MainWindowTest, LanguageZeroAndUnknownNumbersKeepTheFormTexts) {
