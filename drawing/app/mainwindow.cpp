@@ -737,6 +737,8 @@ void TForm1::FormCreate() {
     }
   }
   UpdateGridCaptureGlyph();
+  PaintLinePresetGlyph();
+  PaintFillPresetGlyph();
   // Steps 22 and 24 belong to the main window: the component editor must not reset the
   // drawing's page-number option or the regular-polygon tool.
   if (IsMainWindow()) ComponentPageNumbers = false;           // 22
@@ -1149,6 +1151,33 @@ void TForm1::Lineale1Click() {
   Lineale1->setChecked(!Lineale1->isChecked());
   PB_Vert->setVisible(Lineale1->isChecked());
   Panel_HLineal->setVisible(Lineale1->isChecked());
+}
+
+namespace {
+gdi::Color ButtonFace(const QWidget* w) {
+  const QColor c = w->palette().color(QPalette::Button);
+  return gdi::Color(c.red()) | gdi::Color(c.green()) << 8 | gdi::Color(c.blue()) << 16;
+}
+// The preview shows as it is also while its button is disabled.
+QIcon PreviewIcon(const QImage& image) {
+  QIcon icon;
+  const QPixmap pm = QPixmap::fromImage(image);
+  icon.addPixmap(pm, QIcon::Normal);
+  icon.addPixmap(pm, QIcon::Disabled);
+  return icon;
+}
+}  // namespace
+
+void TForm1::PaintLinePresetGlyph() {
+  const QImage img = tarvo::PaintLinePresetGlyph(LineDefault, ButtonFace(SB_LineDefault));
+  SB_LineDefault->setIconSize(img.size());
+  SB_LineDefault->setIcon(PreviewIcon(img));
+}
+
+void TForm1::PaintFillPresetGlyph() {
+  const QImage img = tarvo::PaintFillPresetGlyph(FillDefault, ButtonFace(SB_FillDefault));
+  SB_FillDefault->setIconSize(img.size());
+  SB_FillDefault->setIcon(PreviewIcon(img));
 }
 
 // ---- Glyphs and English texts ----
