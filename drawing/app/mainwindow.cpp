@@ -767,8 +767,10 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
-  // The page stays hidden until the splash has gone.
+  // The page stays hidden until the splash has gone; the splash stays above the window even
+  // where no window manager keeps it on top.
   if (CurrentPage) CurrentPage->hide();
+  if (splash_) splash_->raise();
   if (IsMainWindow()) {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1) OpenCommandLineFile(gdi::QStringToCp1252(args.at(1)));
@@ -1262,6 +1264,11 @@ void TForm1::ShowSplash() {
   splash_->LoadTitle(FindProgramFile("TITEL.BMP"));
   // A message box shown during start-up closes the splash first, so it is never hidden.
   qApp->installEventFilter(this);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r = splash_->rect();
+    r.moveCenter(screen->geometry().center());
+    splash_->move(r.topLeft());
+  }
   splash_->show();
   splash_->repaint();
 }
@@ -1292,6 +1299,10 @@ void TForm1::Info1Click() {
   TInfoDlg box(this);
   box.LoadTitle(FindProgramFile("TITEL.BMP"));
   win::ExecModal(box);
+  // On palette screens the box's picture may have changed the colours the page was drawn with.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 9) {
+    if (CurrentPage) CurrentPage->Repaint();
+  }
 }
 
 void TForm1::Inhalt1Click() {
