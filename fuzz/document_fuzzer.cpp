@@ -1,10 +1,9 @@
 // Feeds arbitrary bytes to the drawing container reader as a drawing, a single page and a library
 // page, and to the form file reader. An accepted input must write and read back to the same bytes
-// and give pages whose values, brought into range, are usable; the elements of its first page go
+// and give pages of names within their field; the elements of its first page go
 // through drawing, hit tests and transformations (fuzz/exercise.h). A broken rule, any other
 // exception than a stream error, a crash, a leak or undefined behaviour is a finding.
 #include <QGuiApplication>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,13 +27,6 @@ std::vector<std::uint8_t> Written(const TDrawingContainer& c, TContainerKind kin
 }
 
 void CheckPage(const TPageFields& stored) {
-  const TPageFields f = PageInRange(stored);
-  if (f.PageWidth < MinPageSize || f.PageWidth > MaxPageSize || f.PageHeight < MinPageSize ||
-      f.PageHeight > MaxPageSize)
-    Fault("a page size out of range");
-  if (!std::isfinite(f.Zoom) || f.Zoom < MinZoom || f.Zoom > MaxZoomFor(f.PageWidth, f.PageHeight))
-    Fault("a zoom out of range");
-  if (f.Grid < 1 || f.PaperFormat >= PaperFormatCount || f.Portrait > 1) Fault("a page value");
   if (stored.PageName.size() > PageNameCapacity) Fault("a page name too long");
 }
 

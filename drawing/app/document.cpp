@@ -151,6 +151,12 @@ TPageRecord ReadPage(vcl::TStream& s, const TElementEvents& events) {
 
 TDrawingContainer ReadContainer(vcl::TStream& s, TContainerKind kind, const TElementEvents& events,
                                 std::string_view fileMagic) {
+  return ReadContainer(
+      s, kind, [&](std::size_t, const TPageFields&) { return events; }, fileMagic);
+}
+
+TDrawingContainer ReadContainer(vcl::TStream& s, TContainerKind kind,
+                                const TPageEventsFor& eventsFor, std::string_view fileMagic) {
   TDrawingContainer c;
   c.Version = ReadContainerMagic(s, fileMagic);
   FileVersionScope version(c.Version);
@@ -164,7 +170,14 @@ TDrawingContainer ReadContainer(vcl::TStream& s, TContainerKind kind, const TEle
     throw EFormatError("Invalid drawing data: the active page is not one of its pages");
   // A single page or library page file holds one record; a drawing read as one gives its first.
   const std::int64_t count = drawing ? std::int64_t(last) + 1 : 1;
-  for (std::int64_t i = 0; i < count; ++i) c.Pages.push_back(ReadPage(s, events));
+  for (std::int64_t i = 0; i < count; ++i) {
+    TPageRecord p;
+    p.Fields = ReadPageFields(s);
+    LoadElementList(s, p.Elements, eventsFor(std::size_t(i), p.Fields));
+    p.HGuides = ReadGuides(s);
+    p.VGuides = ReadGuides(s);
+    c.Pages.push_back(std::move(p));
+  }
   if (drawing && c.Version >= CurrentFileVersion) {
     c.ComponentPageNumbers = s.ReadByte() != 0;
     c.PageNumbers = s.ReadByte() != 0;
@@ -190,32 +203,6 @@ TPaperSides PaperFormatSides(int index) {
   if (index <= 0 || index >= PaperFormatCount) return {};
   const std::int32_t s = shortSides[index];
   return {s, std::int32_t(std::nearbyint(std::sqrt(2.0) * s))};
-}
-
-std::int32_t MaxZoomFor(std::int32_t width, std::int32_t height) {
-  const std::int32_t side = std::clamp(std::max(width, height), MinPageSize, MaxPageSize);
-  return std::max<std::int32_t>(1, std::int32_t(std::nearbyint(30000.0 / (side * 10.0))));
-}
-
-TPageFields PageInRange(const TPageFields& in) {
-  TPageFields f = in;
-  if (f.PaperFormat >= PaperFormatCount) f.PaperFormat = 0;
-  f.Portrait = f.Portrait ? 1 : 0;
-  // A size below 1 mm (the free format of old files allowed 0) takes its format's side.
-  const TPaperSides sides = PaperFormatSides(f.PaperFormat);
-  const TPageFields defaults;
-  if (f.PageWidth < MinPageSize)
-    f.PageWidth = sides.Short ? (f.Portrait ? sides.Short : sides.Long) : defaults.PageWidth;
-  if (f.PageHeight < MinPageSize)
-    f.PageHeight = sides.Short ? (f.Portrait ? sides.Long : sides.Short) : defaults.PageHeight;
-  f.PageWidth = std::min(f.PageWidth, MaxPageSize);
-  f.PageHeight = std::min(f.PageHeight, MaxPageSize);
-  if (f.Grid < 1) f.Grid = defaults.Grid;
-  if (!std::isfinite(f.Zoom) || f.Zoom <= 0) f.Zoom = defaults.Zoom;
-  f.Zoom = std::clamp(f.Zoom, MinZoom, float(MaxZoomFor(f.PageWidth, f.PageHeight)));
-  f.ScrollX = std::max(f.ScrollX, 0);
-  f.ScrollY = std::max(f.ScrollY, 0);
-  return f;
 }
 
 }  // namespace tarvo

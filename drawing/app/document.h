@@ -11,6 +11,7 @@
 // guide lines, each as i32 count - 1 and f32 positions.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,8 @@ class ENotADrawing : public EFormatError {
   using EFormatError::EFormatError;
 };
 
-// The fixed fields of a page record, as stored. Values out of range stay as they were read;
-// PageInRange gives what a page may use.
+// The fixed fields of a page record, as stored. Values out of range stay as they were read, so a
+// file opened and saved keeps its bytes; the page brings them into range where it uses them.
 struct TPageFields {
   std::string PageName;  // Windows-1252 bytes, at most 30
   std::int32_t PageHeight = 210;
@@ -91,6 +92,12 @@ TPageRecord ReadPage(vcl::TStream& s, const TElementEvents& events);
 TDrawingContainer ReadContainer(vcl::TStream& s, TContainerKind kind,
                                 const TElementEvents& events = {},
                                 std::string_view fileMagic = DefaultFileMagic);
+// The same, with the events of each page's elements asked for just before the page's block is
+// read (the page that will own them); `eventsFor` gets the page's index and fields.
+using TPageEventsFor = std::function<TElementEvents(std::size_t index, const TPageFields& fields)>;
+TDrawingContainer ReadContainer(vcl::TStream& s, TContainerKind kind,
+                                const TPageEventsFor& eventsFor,
+                                std::string_view fileMagic = DefaultFileMagic);
 
 // --- Form files ----------------------------------------------------------------------------------
 
@@ -108,15 +115,8 @@ struct TPaperSides {
 constexpr std::uint8_t PaperFormatCount = 9;  // 0 free size, 1..8 A3 A4 A5 B4 B5 C3 C4 C5
 TPaperSides PaperFormatSides(int index);
 
-constexpr std::int32_t MinPageSize = 1;  // mm
+// The sizes the page properties dialog offers, in mm.
+constexpr std::int32_t MinPageSize = 1;
 constexpr std::int32_t MaxPageSize = 999;
-constexpr float MinZoom = 0.05f;
-// round(30000 / (max(width, height) * 10)), at least the minimum zoom's 1.
-std::int32_t MaxZoomFor(std::int32_t width, std::int32_t height);
-
-// The fields as a page can use them: sizes within 1..999 mm (a size below 1 mm takes its paper
-// format's side, else the default page's), zoom finite within [0.05, MaxZoom], grid at least 1,
-// an unknown paper format the free size, the orientation 0 or 1, scroll positions not negative.
-TPageFields PageInRange(const TPageFields& f);
 
 }  // namespace tarvo

@@ -316,67 +316,6 @@ TEST(PaperFormats, SidesAreTheShortSideAndItsRoundedDiagonalMultiple) {
     EXPECT_EQ(PaperFormatSides(index).Short, sides.Short) << index;
     EXPECT_EQ(PaperFormatSides(index).Long, sides.Long) << index;
   }
-  EXPECT_EQ(MaxZoomFor(297, 210), 10);
-}
-
-TEST(PageInRange, StoredValuesAreBroughtIntoRangeWhereTheyAreUsed) {
-  struct Case {
-    const char* what;
-    TPageFields in;
-    TPageFields out;
-  };
-  const auto with = [](auto change) {
-    TPageFields f;
-    change(f);
-    return f;
-  };
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Case cases[] = {
-      {"sane", {}, {}},
-      {"zoom 0", with([](auto& f) { f.Zoom = 0; }), {}},
-      {"zoom -1", with([](auto& f) { f.Zoom = -1; }), {}},
-      {"zoom NaN", with([&](auto& f) { f.Zoom = nan; }), {}},
-      {"zoom tiny", with([](auto& f) { f.Zoom = 0.001f; }), with([](auto& f) { f.Zoom = 0.05f; })},
-      {"zoom huge", with([](auto& f) { f.Zoom = 1e9f; }), with([](auto& f) { f.Zoom = 10; })},
-      {"grid 0", with([](auto& f) { f.Grid = 0; }), {}},
-      {"format 200", with([](auto& f) { f.PaperFormat = 200; }),
-       with([](auto& f) { f.PaperFormat = 0; })},
-      {"portrait 7", with([](auto& f) { f.Portrait = 7; }), with([](auto& f) { f.Portrait = 1; })},
-      {"size 0 A4 portrait", with([](auto& f) {
-         f.Portrait = 1;
-         f.PageWidth = 0;
-         f.PageHeight = -5;
-       }),
-       with([](auto& f) {
-         f.Portrait = 1;
-         f.PageWidth = 210;
-         f.PageHeight = 297;
-       })},
-      {"size 0 free", with([](auto& f) {
-         f.PaperFormat = 0;
-         f.PageWidth = 0;
-       }),
-       with([](auto& f) { f.PaperFormat = 0; })},
-      {"size 100000", with([](auto& f) {
-         f.PageWidth = 100000;
-         f.Zoom = 2;
-       }),
-       with([](auto& f) {
-         f.PageWidth = 999;
-         f.Zoom = 2;
-       })},
-      {"scroll", with([](auto& f) { f.ScrollX = -3; }), {}},
-  };
-  for (const Case& k : cases) {
-    const TPageFields r = PageInRange(k.in);
-    EXPECT_EQ(r.PageWidth, k.out.PageWidth) << k.what;
-    EXPECT_EQ(r.PageHeight, k.out.PageHeight) << k.what;
-    EXPECT_EQ(r.PaperFormat, k.out.PaperFormat) << k.what;
-    EXPECT_EQ(r.Portrait, k.out.Portrait) << k.what;
-    EXPECT_EQ(r.Grid, k.out.Grid) << k.what;
-    EXPECT_EQ(r.Zoom, k.out.Zoom) << k.what;
-    EXPECT_EQ(r.ScrollX, k.out.ScrollX) << k.what;
-  }
 }
 
 }  // namespace
