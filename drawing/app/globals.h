@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "drawing/editor/editor.h"
 #include "drawing/model/globals.h"
 
 // Program-wide values of the drawing program that the shell sets (at start, from the settings
@@ -14,12 +15,7 @@ inline constexpr const char* kProductTitle = "Tarvo 5.0";
 // Written at the head of every drawing container; at most 7 characters.
 inline std::string FileMagic = "TARVO50";
 
-inline bool GridCapture = true;         // snap to the grid on all pages
-inline std::int32_t AngleCapture = 45;  // angle step of segment snapping in degrees, 0 = off
-
-// The regular-polygon tool's corner count and start angle in degrees.
-inline std::int32_t NPolygonCorners = 5;
-inline std::int32_t NPolygonStartAngle = 0;
+// GridCapture, AngleCapture, NPolygonCorners and NPolygonStartAngle are the editor's.
 
 // Components show their page number in front of their identifier.
 inline bool ComponentPageNumbers = false;

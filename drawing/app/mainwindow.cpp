@@ -32,6 +32,7 @@
 #include "platform/gdi/cp1252.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/inifile.h"
+#include "platform/vcl/scrollbox.h"
 #include "platform/vcl/stream.h"
 #include "platform/win/modal.h"
 
@@ -174,10 +175,10 @@ void TForm1::BuildLayout() {
   PB_Vert = new RulerPanel(Panel1, "PB_Vert", false);
   PB_Vert->setFixedWidth(22);
   middle->addWidget(PB_Vert);
-  ScrollBox_Editor = new QScrollArea(Panel1);
+  ScrollBox_Editor = new vcl::TScrollBoxEx(Panel1);
   ScrollBox_Editor->setObjectName("ScrollBox_Editor");
-  ScrollBox_Editor->setBackgroundRole(QPalette::Dark);
-  ScrollBox_Editor->setWidgetResizable(false);
+  ScrollBox_Editor->viewport()->setBackgroundRole(QPalette::Dark);
+  ScrollBox_Editor->viewport()->setAutoFillBackground(true);
   middle->addWidget(ScrollBox_Editor, 1);
   p1->addLayout(middle, 1);
   Blatt_Tabs = new QTabBar(Panel1);
@@ -209,7 +210,7 @@ void TForm1::BuildLibraryPanel() {
   CB_Bibo = new QComboBox(Bibo_panel);
   CB_Bibo->setObjectName("CB_Bibo");
   v->addWidget(CB_Bibo);
-  ScrollBox_Bibo = new QScrollArea(Bibo_panel);
+  ScrollBox_Bibo = new vcl::TScrollBoxEx(Bibo_panel);
   ScrollBox_Bibo->setObjectName("ScrollBox_Bibo");
   ScrollBox_Bibo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ScrollBox_Bibo->setBackgroundRole(QPalette::Base);
@@ -706,7 +707,10 @@ void TForm1::FormCreate() {
   ActiveLibraryFolder = 0;
   ClipboardStream = std::make_unique<vcl::TMemoryStream>();  // 10
   TransferStream = std::make_unique<vcl::TMemoryStream>();
+  ScreenPalette = DefaultScreenPalette();  // every screen here has more than 8 bits per pixel
   Pages.clear();
+  // 11: German texts also serve language numbers without texts of their own.
+  CreatePage(tarvo::English() ? "New page" : "Neues Blatt");
   RulerFont = std::make_unique<QFont>("Arial");  // 12: drawn turned by 90 degrees
   RulerFont->setPixelSize(12);
   RulerFont->setWeight(QFont::Normal);
@@ -717,7 +721,11 @@ void TForm1::FormCreate() {
                                            ? "The help file %1 is not installed."
                                            : "Die Hilfedatei %1 ist nicht installiert.";
   vcl::Application().Title = kProductTitle;
-  vcl::Application().OnContextHelp = [this](int id) { ContextHelp(id); };
+  // Only the user's changes reach the handler: the program's own are made with signals blocked.
+  connect(Blatt_Tabs, &QTabBar::currentChanged, this,
+          [this](int index) { Blatt_TabsChange(index); });
+  // Help requests reach the program's main window, also from dialogs of the component editor.
+  if (IsMainWindow()) vcl::Application().OnContextHelp = [this](int id) { ContextHelp(id); };
   if (IsMainWindow()) SetProgramStartValues();          // 17
   setWindowState(windowState() | Qt::WindowMaximized);  // 19
   if (IsMainWindow()) {                                 // 20
@@ -740,7 +748,7 @@ void TForm1::FormCreate() {
   }
   L_Bezeichner->clear();  // 25
   L_Wert->clear();
-  TB_Standard->setChecked(true);  // 26: the select tool
+  SetSelectMode();  // 26
   // 27: the angle menu also ends the options menu.
   Optionen2->addSeparator();
   Winkelfang1 = Optionen2->addMenu(Popup_Winkel);
@@ -757,6 +765,8 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
+  // The page stays hidden until the splash has gone.
+  if (CurrentPage) CurrentPage->hide();
   if (IsMainWindow()) {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1) OpenCommandLineFile(gdi::QStringToCp1252(args.at(1)));
@@ -772,6 +782,7 @@ void TForm1::OpenCommandLineFile(const std::string& argument) {
   if (argument.empty() || !info.isFile()) return;
   const std::string path = gdi::QStringToCp1252(QDir::cleanPath(info.absoluteFilePath()));
   ScrollBox_Editor->hide();
+  while (!Pages.empty()) DeletePage(0);
   ScrollBox_Editor->show();
   if (ReadDrawingFile(path)) {
     FileName = path;
@@ -807,8 +818,10 @@ void TForm1::FormClose() {
   CloseSplash();
   SplashTimer.SetEnabled(false);
   AutoSaveTimer.SetEnabled(false);
-  Pages.clear();
+  // The pages hold the shared streams and the palette: they go first.
   CurrentPage = nullptr;
+  for (TEditor* page : Pages) delete page;
+  Pages.clear();
   RulerFont.reset();
   ClipboardStream.reset();
   TransferStream.reset();
@@ -821,6 +834,152 @@ void TForm1::FormClose() {
 
 void TForm1::Beenden1Click() {
   close();
+}
+
+// ---- Pages ----
+
+int TForm1::SelectedPage() const {
+  const int i = Blatt_Tabs->currentIndex();
+  return (i >= 0 && i < int(Pages.size())) ? i : -1;
+}
+
+void TForm1::CreatePage(const std::string& name) {
+  std::uint8_t mode = tmSelect;
+  if (const int sel = SelectedPage(); sel >= 0) {
+    Pages[std::size_t(sel)]->hide();
+    mode = Pages[std::size_t(sel)]->ToolMode;
+  }
+  auto* page = new TEditor(ScrollBox_Editor->ClientArea());
+  Pages.push_back(page);
+  CurrentPage = page;
+  page->PageName = name.substr(0, 30);
+  page->Palette = &ScreenPalette;
+  page->ClipboardStream = ClipboardStream.get();
+  page->TransferStream = TransferStream.get();
+  page->FileNameRef = &FileName;
+  page->OnViewScrolled = [this](TEditor*, bool h, bool v) { EditorViewScrolled(h, v); };
+  page->OnToolFinished = [this](TEditor*) { SetSelectMode(); };
+  page->OnCursorStatus = [this](TEditor* sender, const std::string& x, const std::string& y,
+                                const std::string& dx, const std::string& dy, float zoom,
+                                gdi::Point) { ShowCursorStatus(sender, x, y, dx, dy, zoom); };
+  page->OnComponentHint = [this](TEditor*, const std::string& identifier,
+                                 const std::string& value) { ShowElementHint(identifier, value); };
+  page->ToolMode = mode;
+  page->PopupMenu = Plan_Popup;
+  page->NodePopup = Knoten_Popup;
+  page->GridContrast = GridContrast;
+  page->show();
+  // A tab set changed by the program calls no handler; the change is made here.
+  {
+    const QSignalBlocker block(Blatt_Tabs);
+    Blatt_Tabs->addTab(gdi::Cp1252ToQString(page->PageName));
+  }
+  RefreshPageTabs();
+  Blatt_TabsChange(Blatt_Tabs->count() - 1);
+  ScrollBox_Editor->UpdateScrollRange();
+}
+
+void TForm1::Blatt_TabsChange(int newIndex) {
+  std::uint8_t mode = tmSelect;
+  // The page shown until now (the tab set may already show the new tab).
+  if (CurrentPage) {
+    CurrentPage->StoredScrollX = ScrollBox_Editor->HorzPosition();
+    CurrentPage->StoredScrollY = ScrollBox_Editor->VertPosition();
+    for (const auto& e : CurrentPage->Elements) CurrentPage->SetElementSelected(*e, false);
+    if (CurrentPage->FrameShown) CurrentPage->HideSelectionFrame();
+    if (CurrentPage->NodesShown) CurrentPage->HideVertexHandles();
+    mode = CurrentPage->ToolMode;
+    CurrentPage->hide();
+  }
+  {
+    const QSignalBlocker block(Blatt_Tabs);
+    Blatt_Tabs->setCurrentIndex(newIndex);
+  }
+  if (newIndex >= 0 && newIndex < int(Pages.size())) {
+    ShowPage(newIndex);
+    CurrentPage->ToolMode = mode;
+  }
+}
+
+void TForm1::ShowPage(int index) {
+  if (index < 0 || index >= int(Pages.size())) return;
+  CurrentPage = Pages[std::size_t(index)];
+  CurrentPage->show();
+  ScrollBox_Editor->UpdateScrollRange();
+  ScrollBox_Editor->SetHorzPosition(CurrentPage->StoredScrollX);
+  ScrollBox_Editor->SetVertPosition(CurrentPage->StoredScrollY);
+  PB_Horz->update();
+  PB_Vert->update();
+  ShowGridStatus(index);
+}
+
+void TForm1::DeletePage(int index) {
+  if (index < 0 || index >= int(Pages.size())) return;
+  TEditor* page = Pages[std::size_t(index)];
+  if (page == CurrentPage) CurrentPage = nullptr;
+  Pages.erase(Pages.begin() + index);
+  delete page;
+  {
+    const QSignalBlocker block(Blatt_Tabs);
+    Blatt_Tabs->removeTab(index);
+  }
+  RefreshPageTabs();
+  if (SelectedPage() < 0) {
+    CurrentPage = nullptr;
+    PB_Horz->update();
+    PB_Vert->update();
+  } else {
+    ShowPage(SelectedPage());
+  }
+}
+
+void TForm1::RefreshPageTabs() {
+  for (int n = 0; n < Blatt_Tabs->count() && n < int(Pages.size()); ++n) {
+    QString text = gdi::Cp1252ToQString(Pages[std::size_t(n)]->PageName);
+    if (BlaetterNumerieren->isChecked()) text = QString("%1: %2").arg(n + 1).arg(text);
+    Blatt_Tabs->setTabText(n, text);
+  }
+}
+
+// ---- Status line ----
+
+void TForm1::ShowCursorStatus(TEditor*, const std::string& x, const std::string& y,
+                              const std::string& dx, const std::string& dy, float zoom) {
+  L_KX->setText(gdi::Cp1252ToQString(x));
+  L_KY->setText(gdi::Cp1252ToQString(y));
+  L_DX->setText(gdi::Cp1252ToQString(dx));
+  L_DY->setText(gdi::Cp1252ToQString(dy));
+  QString factor = QString::number(double(zoom) * 3.33, 'f', 2);
+  if (!tarvo::English()) factor.replace('.', ',');
+  L_Zoomfaktor->setText((tarvo::English() ? "Zoom: " : "Zoom: ") + factor);
+}
+
+void TForm1::ShowGridStatus(int index) {
+  if (index < 0 || index >= int(Pages.size())) return;
+  QString spacing = QString::number(double(Pages[std::size_t(index)]->Grid) / 10.0, 'f', 1);
+  if (!tarvo::English()) spacing.replace('.', ',');
+  L_Raster->setText((tarvo::English() ? "Grid:   " : "Raster: ") + spacing + " mm");
+}
+
+void TForm1::ShowElementHint(const std::string& identifier, const std::string& value) {
+  L_Bezeichner->setText(gdi::Cp1252ToQString(identifier));
+  L_Wert->setText(gdi::Cp1252ToQString(value));
+}
+
+void TForm1::EditorViewScrolled(bool horizontal, bool vertical) {
+  if (horizontal) PB_Horz->update();
+  if (vertical) PB_Vert->update();
+}
+
+void TForm1::SetSelectMode() {
+  TB_Standard->setChecked(true);
+  if (const int sel = SelectedPage(); sel >= 0) Pages[std::size_t(sel)]->ToolMode = tmSelect;
+  L_Hint1->setText(tarvo::English()
+                       ? "Edit: Use mode to select, move, delete elements ..."
+                       : U("Bearbeiten: Elemente auswählen, verschieben, löschen ..."));
+  L_Hint2->setText(tarvo::English() ? "<Shift> disables grid-capture, <Space> = zoom"
+                                    : U("<Umschalt> schaltet den Rasterfang aus, "
+                                        "<Leertaste> = Zoom"));
 }
 
 // ---- Settings ----
@@ -847,6 +1006,7 @@ void TForm1::LoadSettings() {
   // 2: rulers, contrast, auto-save (the interval before the switch).
   if (s.Lineale != Lineale1->isChecked()) Lineale1Click();
   GridContrast = s.Kontrast;
+  if (CurrentPage) CurrentPage->GridContrast = GridContrast;
   AutoSaveTimer.SetInterval(unsigned(s.AutospeichernMin));
   AutoSaveTimer.SetEnabled(s.Autospeichern);
   // 3: folders.
@@ -1094,6 +1254,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 void TForm1::SplashTimerTimer() {
   CloseSplash();
   SplashTimer.SetEnabled(false);
+  if (CurrentPage) CurrentPage->show();
   PB_Horz->update();
   PB_Vert->update();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/app/globals.h"
 #include "drawing/app/mru.h"
 #include "drawing/app/settings.h"
 #include "platform/vcl/timer.h"
@@ -27,6 +28,7 @@ class QToolButton;
 namespace vcl {
 class TIniFile;
 class TMemoryStream;
+class TScrollBoxEx;
 }  // namespace vcl
 
 namespace tarvo {
@@ -69,6 +71,20 @@ class TForm1 : public QMainWindow {
   void DeletePage(int index);
   void ShowPage(int index);
   void RefreshPageTabs();
+  // The tab set's change: the tool mode travels from the page left to the page shown.
+  void Blatt_TabsChange(int newIndex);
+  // The selected tab's page.
+  int SelectedPage() const;
+
+  // Page events shown in the status line.
+  void ShowCursorStatus(TEditor* sender, const std::string& x, const std::string& y,
+                        const std::string& dx, const std::string& dy, float zoom);
+  void ShowGridStatus(int index);
+  void ShowElementHint(const std::string& identifier, const std::string& value);
+  void EditorViewScrolled(bool horizontal, bool vertical);
+
+  // The select tool on the current page, with its status-line hints.
+  void SetSelectMode();
 
   // Splash, about box and help.
   void ShowSplash();
@@ -122,7 +138,7 @@ class TForm1 : public QMainWindow {
   QSplitter* Splitter1 = nullptr;
   QWidget* Bibo_panel = nullptr;
   QComboBox* CB_Bibo = nullptr;
-  QScrollArea* ScrollBox_Bibo = nullptr;
+  vcl::TScrollBoxEx* ScrollBox_Bibo = nullptr;
   QToolButton *SB_Hint = nullptr, *SB_BiboSeiteUp = nullptr, *SB_BiboSeiteDown = nullptr;
   QToolButton *SB_BiboSpaltenPlus = nullptr, *SB_BiboSpaltenMinus = nullptr;
   QToolButton* SB_BiboEintrag = nullptr;
@@ -134,7 +150,7 @@ class TForm1 : public QMainWindow {
   QWidget* Panel3 = nullptr;
   QWidget *PB_Center = nullptr, *PB_Horz = nullptr, *PB_Vert = nullptr;
   QTabBar* Blatt_Tabs = nullptr;
-  QScrollArea* ScrollBox_Editor = nullptr;
+  vcl::TScrollBoxEx* ScrollBox_Editor = nullptr;
 
   // Command tool bar.
   QAction *TB_Neu = nullptr, *TB_Open = nullptr, *TB_Save = nullptr, *TB_Print = nullptr;
@@ -241,6 +257,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<vcl::TIniFile> SettingsFile;
   std::uint8_t SpaceZoomMode = 0;
   bool SpaceZoomActive = false;
+  TPalette ScreenPalette;  // handed to every page
   std::vector<TEditor*> Pages;
   TEditor* CurrentPage = nullptr;
 
