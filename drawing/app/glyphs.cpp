@@ -6,6 +6,10 @@
 #include <functional>
 #include <map>
 
+#include "drawing/model/globals.h"
+#include "platform/gdi/canvas.h"
+#include "platform/gdi/raster.h"
+
 namespace tarvo {
 namespace {
 
@@ -469,6 +473,54 @@ QPixmap LoadGlyph(const std::string& name) {
     }
   }
   return QPixmap::fromImage(out);
+}
+
+}  // namespace tarvo
+
+namespace tarvo {
+
+QImage PaintLinePresetGlyph(const TLineDefault& preset, gdi::Color buttonFace) {
+  QImage img(38, 2, QImage::Format_RGB32);
+  img.fill(
+      QColor(int(buttonFace & 0xFF), int(buttonFace >> 8 & 0xFF), int(buttonFace >> 16 & 0xFF)));
+  gdi::RasterDevice device(img);
+  gdi::Canvas c(device);
+  c.brush.style = gdi::bsSolid;
+  c.brush.color = preset.TwoColoured ? preset.Color2 : buttonFace;
+  c.FillRect({1, 0, 37, 2});
+  // The preset's dash styles: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot.
+  static constexpr gdi::PenStyle kStyles[] = {gdi::psSolid, gdi::psDot, gdi::psDash, gdi::psDashDot,
+                                              gdi::psDashDotDot};
+  c.pen.color = preset.Color1;
+  c.pen.width = 1;
+  c.pen.style =
+      (preset.DashStyle >= 0 && preset.DashStyle <= 4) ? kStyles[preset.DashStyle] : gdi::psSolid;
+  c.brush.style = gdi::bsClear;
+  c.MoveTo(1, 0);
+  c.LineTo(37, 0);
+  c.MoveTo(1, 1);
+  c.LineTo(37, 1);
+  device.Flush();
+  return img;
+}
+
+QImage PaintFillPresetGlyph(const TFillDefault& preset, gdi::Color buttonFace) {
+  QImage img(21, 16, QImage::Format_RGB32);
+  gdi::RasterDevice device(img);
+  gdi::Canvas c(device);
+  c.brush.style = gdi::bsSolid;
+  c.brush.color = buttonFace;
+  c.FillRect({0, 0, 21, 16});
+  c.pen.color = preset.LineColor;
+  c.pen.width = 0;
+  c.pen.style = preset.NoLine ? gdi::psClear : gdi::psSolid;
+  c.brush.color = preset.FillColor;
+  c.brush.style = preset.NoFill            ? gdi::bsClear
+                  : preset.BrushStyle <= 7 ? gdi::BrushStyle(preset.BrushStyle)
+                                           : gdi::bsSolid;
+  c.Rectangle(1, 0, 20, 16);
+  device.Flush();
+  return img;
 }
 
 }  // namespace tarvo

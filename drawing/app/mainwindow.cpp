@@ -738,6 +738,8 @@ void TForm1::FormCreate() {
     }
   }
   UpdateGridCaptureGlyph();
+  PaintLinePresetGlyph();
+  PaintFillPresetGlyph();
   // Steps 22 and 24 belong to the main window: the component editor must not reset the
   // drawing's page-number option or the regular-polygon tool.
   if (IsMainWindow()) ComponentPageNumbers = false;           // 22
@@ -766,8 +768,10 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
-  // The page stays hidden until the splash has gone.
+  // The page stays hidden until the splash has gone; the splash stays above the window even
+  // where no window manager keeps it on top.
   if (CurrentPage) CurrentPage->hide();
+  if (splash_) splash_->raise();
   if (IsMainWindow()) {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1) OpenCommandLineFile(gdi::QStringToCp1252(args.at(1)));
@@ -1152,6 +1156,33 @@ void TForm1::Lineale1Click() {
   Panel_HLineal->setVisible(Lineale1->isChecked());
 }
 
+namespace {
+gdi::Color ButtonFace(const QWidget* w) {
+  const QColor c = w->palette().color(QPalette::Button);
+  return gdi::Color(c.red()) | gdi::Color(c.green()) << 8 | gdi::Color(c.blue()) << 16;
+}
+// The preview shows as it is also while its button is disabled.
+QIcon PreviewIcon(const QImage& image) {
+  QIcon icon;
+  const QPixmap pm = QPixmap::fromImage(image);
+  icon.addPixmap(pm, QIcon::Normal);
+  icon.addPixmap(pm, QIcon::Disabled);
+  return icon;
+}
+}  // namespace
+
+void TForm1::PaintLinePresetGlyph() {
+  const QImage img = tarvo::PaintLinePresetGlyph(LineDefault, ButtonFace(SB_LineDefault));
+  SB_LineDefault->setIconSize(img.size());
+  SB_LineDefault->setIcon(PreviewIcon(img));
+}
+
+void TForm1::PaintFillPresetGlyph() {
+  const QImage img = tarvo::PaintFillPresetGlyph(FillDefault, ButtonFace(SB_FillDefault));
+  SB_FillDefault->setIconSize(img.size());
+  SB_FillDefault->setIcon(PreviewIcon(img));
+}
+
 // ---- Glyphs and English texts ----
 
 void TForm1::LoadGlyphs() {
@@ -1234,6 +1265,11 @@ void TForm1::ShowSplash() {
   splash_->LoadTitle(FindProgramFile("TITEL.BMP"));
   // A message box shown during start-up closes the splash first, so it is never hidden.
   qApp->installEventFilter(this);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r = splash_->rect();
+    r.moveCenter(screen->geometry().center());
+    splash_->move(r.topLeft());
+  }
   splash_->show();
   splash_->repaint();
 }
@@ -1264,6 +1300,10 @@ void TForm1::Info1Click() {
   TInfoDlg box(this);
   box.LoadTitle(FindProgramFile("TITEL.BMP"));
   win::ExecModal(box);
+  // On palette screens the box's picture may have changed the colours the page was drawn with.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 9) {
+    if (CurrentPage) CurrentPage->Repaint();
+  }
 }
 
 void TForm1::Inhalt1Click() {

@@ -110,6 +110,9 @@ class TForm1 : public QMainWindow {
   void SetAngleCapture();
   void Popup_WinkelPopup();
   void Lineale1Click();
+  // The previews of the line and fill presets on their status-line buttons.
+  void PaintLinePresetGlyph();
+  void PaintFillPresetGlyph();
 
   // The drawing named on the command line (FormShow); the path is made absolute.
   void OpenCommandLineFile(const std::string& argument);

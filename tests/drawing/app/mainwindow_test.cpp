@@ -332,3 +332,38 @@ TEST(Glyphs, EveryGlyphIsDrawnOnItsTransparentGround) {
 
 }  // namespace
 }  // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+TEST(PresetGlyphs, ShowTheDashesColoursAndFill) {
+  const gdi::Color face = 0xC0C0C0;
+  TLineDefault two{0x0000FF, 0x00FF00, 2, 2, true};  // red dashes over green
+  QImage line = PaintLinePresetGlyph(two, face);
+  ASSERT_EQ(line.size(), QSize(38, 2));
+  int red = 0, green = 0;
+  for (int x = 1; x < 37; ++x) {
+    const QRgb p = line.pixel(x, 0) & 0xFFFFFF;
+    red += p == 0xFF0000;
+    green += p == 0x00FF00;
+  }
+  EXPECT_GT(red, 10);
+  EXPECT_GT(green, 3);
+  EXPECT_EQ(line.pixel(0, 0) & 0xFFFFFF, 0xC0C0C0u);  // column 0 keeps the button face
+  TLineDefault solid{0x0000FF, 0x00FF00, 2, 0, false};
+  line = PaintLinePresetGlyph(solid, face);
+  for (int x = 1; x < 37; ++x) EXPECT_EQ(line.pixel(x, 1) & 0xFFFFFF, 0xFF0000u);
+
+  TFillDefault none{0x000000, 0x0000FF, 2, 0, false, true};  // outline only
+  QImage fill = PaintFillPresetGlyph(none, face);
+  ASSERT_EQ(fill.size(), QSize(21, 16));
+  EXPECT_EQ(fill.pixel(1, 8) & 0xFFFFFF, 0u);                  // the outline
+  EXPECT_EQ(fill.pixel(10, 8) & 0xFFFFFF, 0xC0C0C0u);          // the button face inside
+  TFillDefault filled{0x000000, 0x0000FF, 2, 0, true, false};  // fill only, red
+  fill = PaintFillPresetGlyph(filled, face);
+  EXPECT_EQ(fill.pixel(10, 8) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(fill.pixel(0, 8) & 0xFFFFFF, 0xC0C0C0u);
+}
+
+}  // namespace
+}  // namespace tarvo
