@@ -11,8 +11,10 @@
 #include <sstream>
 
 #include "platform/win/modal.h"
+#include "system/core/dirpath.h"
 #include "system/core/err.h"
 #include "system/core/str.h"
+#include "system/core/timer.h"
 #include "system/core/trace.h"
 #include "system/host/host.h"
 #include "system/host/mainframe.h"
@@ -43,16 +45,6 @@ std::string ReadSelfCommandLine() {
     i = j + 1;
   }
   return line;
-}
-
-bool Writable(const std::string& folder) {
-  return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-void MakeFolders(const std::string& path) {
-  for (std::size_t i = 1; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);
-  }
 }
 
 template <typename F>
@@ -153,19 +145,7 @@ bool CSystemApp::InitInstance() {
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
   executableName_ = name;
 
-  if (const char* home = std::getenv("LQ_HOME"); home && *home) {
-    programFolder_ = home;
-  } else if (Writable(executableFolder_)) {
-    programFolder_ = executableFolder_;
-  } else {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* user = std::getenv("HOME");
-    const std::string base =
-        data && *data == '/' ? std::string(data) : std::string(user ? user : "") + "/.local/share";
-    programFolder_ = base + "/" + executableName_;
-    MakeFolders(programFolder_);
-  }
-  while (programFolder_.size() > 1 && programFolder_.back() == '/') programFolder_.pop_back();
+  programFolder_ = DirProgramFolderFind();
   if (!programFolder_.empty() && ::chdir(programFolder_.c_str()) != 0) {
     // The working folder stays; files are then looked for where the process started.
   }
@@ -228,7 +208,7 @@ bool CSystemApp::QueueDocTemplate(void* docTemplate, bool isDefault) {
 
 int CSystemApp::OnIdle(long counter) {
   if (mainFrame_ && counter == 0) mainFrame_->UpdateCommandUI();
-  HostTimersIdle();
+  TmrDoIdleTimers();
   if (!HostSuspended()) ErrReport();
   std::uint32_t code = 0, extra = 0;
   if (TraceDeferredGet(code, extra)) {
@@ -236,7 +216,7 @@ int CSystemApp::OnIdle(long counter) {
     win::MessageBox(mainFrame_, DeferredErrorText(code, extra), executableName_,
                     win::MB_OK | win::MB_ICONWARNING);
   }
-  return HostIdleRunning() ? 1 : 0;
+  return TmrContinuousRunning() ? 1 : 0;
 }
 
 int CSystemApp::PreTranslate(win::MSG* message) {
@@ -274,7 +254,7 @@ void CSystemApp::IdlePing() {
     pingWake_.wait_for(wait, std::chrono::milliseconds(100), [this] { return !running_; });
     if (!running_) break;
     std::lock_guard lock(frameMutex_);
-    if (pingTarget_ && HostTimedPending()) win::PostMessage(pingTarget_, win::WM_ENTERIDLE, 0, 0);
+    if (pingTarget_ && TmrTimedPending()) win::PostMessage(pingTarget_, win::WM_ENTERIDLE, 0, 0);
   }
   finished_ = true;
 }

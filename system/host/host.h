@@ -39,13 +39,12 @@ void HostResume();
 bool HostLoadModule(const std::string& path, const std::string& fileName, TskKovaModule** module);
 // The text for a load error number.
 std::string HostLoadErrorText(std::uint32_t code);
-// The tools folder: "Tools" in the program folder (or beside the program), or the settings value
-// "ToolFolder" of section "System", relative to that default. Absolute, with '/'.
+// The tools folder: "Tools" in the program folder (or beside the program when the program folder
+// has none), or the settings value "ToolFolder" of section "System", relative to that default.
 std::string HostToolsFolder();
-// The module files of a folder, "*.lqx" in any letter case, in name order.
+// The module files of a folder, "*.lqx" in any letter case, in name order (the enumeration's own
+// order is the file system's, which differs between machines).
 std::vector<std::string> HostModuleFiles(const std::string& folder);
-// Resolves `value` (either slash; "." and ".." steps) against `base`.
-std::string HostResolvePath(const std::string& base, const std::string& value);
 
 // The tool-bar visibility map: bar control identifier -> 0xFFFFFFFF shown, 0 hidden.
 std::map<std::uint32_t, std::uint32_t>& HostBarMap();
@@ -87,15 +86,6 @@ const std::vector<void*>& HostExtensions();
 
 // The settings value "ToolFolder" of section "System" into buf; false when there is none.
 bool HostReadToolFolderSetting(char* buf, std::size_t size);
-
-// The window layer's start and end (layer trees of the window framework).
-void HostLayerInit();
-void HostLayerExit();
-
-// The timers' idle pass and the two questions the application asks of them.
-void HostTimersIdle();
-bool HostTimedPending();
-bool HostIdleRunning();
 
 // The suspended and idle-enabled flags.
 bool& HostSuspended();

@@ -59,12 +59,20 @@ CToolBar::CToolBar() = default;
 CControlBar::CControlBar() = default;
 CDialogBar::CDialogBar() = default;
 
-const CRuntimeClass kToolBarClass = {"CToolBar",
-                                     [] { return static_cast<QWidget*>(new CToolBar); }};
-const CRuntimeClass kControlBarClass = {"CControlBar",
-                                        [] { return static_cast<QWidget*>(new CControlBar); }};
-const CRuntimeClass kDialogBarClass = {"CDialogBar",
-                                       [] { return static_cast<QWidget*>(new CDialogBar); }};
+const CRuntimeClass* CToolBar::GetThisClass() {
+  static const CRuntimeClass c = {"CToolBar", [] { return static_cast<QWidget*>(new CToolBar); }};
+  return &c;
+}
+const CRuntimeClass* CControlBar::GetThisClass() {
+  static const CRuntimeClass c = {"CControlBar",
+                                  [] { return static_cast<QWidget*>(new CControlBar); }};
+  return &c;
+}
+const CRuntimeClass* CDialogBar::GetThisClass() {
+  static const CRuntimeClass c = {"CDialogBar",
+                                  [] { return static_cast<QWidget*>(new CDialogBar); }};
+  return &c;
+}
 
 // ---- The frame ----
 

@@ -49,19 +49,26 @@ class LQ_API LqMessageFilter {
   virtual bool PreTranslateMessage(win::MSG* message) = 0;
 };
 
+struct CRuntimeClass;
+
+// The bar classes of the library; a module's own bar class derives from one of them and gives a
+// runtime class of its own.
 class LQ_API CToolBar : public QToolBar, public CCmdTarget {
  public:
   CToolBar();
+  static const CRuntimeClass* GetThisClass();
 };
 
 class LQ_API CControlBar : public QDockWidget, public CCmdTarget {
  public:
   CControlBar();
+  static const CRuntimeClass* GetThisClass();
 };
 
 class LQ_API CDialogBar : public CControlBar {
  public:
   CDialogBar();
+  static const CRuntimeClass* GetThisClass();
 };
 
 // What a bar is made from: a name and a factory (a module's own bar class or one of the above).
@@ -69,9 +76,6 @@ struct LQ_API CRuntimeClass {
   const char* className;
   QWidget* (*createObject)();
 };
-LQ_API extern const CRuntimeClass kToolBarClass;
-LQ_API extern const CRuntimeClass kControlBarClass;
-LQ_API extern const CRuntimeClass kDialogBarClass;
 
 class LQ_API CMainFrame : public QMainWindow, public CCmdTarget, public LqMessageFilter {
  public:

@@ -1,12 +1,12 @@
 #include "system/host/module.h"
 
-#include <sys/stat.h>
-
-#include <dirent.h>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/win/dynlib.h"
+#include "system/core/dirpath.h"
+#include "system/core/filepath.h"
 #include "system/core/str.h"
 #include "system/core/trace.h"
 #include "system/host/app.h"
@@ -25,11 +25,6 @@ char* CopyName(const char* name) {
   if (n) std::memcpy(copy, name, n);
   copy[n] = '\0';
   return copy;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -200,60 +195,33 @@ bool HostLoadModule(const std::string& path, const std::string& fileName, TskKov
 
 // ---- The tools folder ----
 
-std::string HostResolvePath(const std::string& base, const std::string& value) {
-  std::string v = value;
-  std::replace(v.begin(), v.end(), '\\', '/');
-  std::vector<std::string> parts;
-  auto push = [&parts](const std::string& s) {
-    std::size_t i = 0;
-    while (i <= s.size()) {
-      std::size_t j = s.find('/', i);
-      if (j == std::string::npos) j = s.size();
-      const std::string part = s.substr(i, j - i);
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else if (!part.empty() && part != ".") {
-        parts.push_back(part);
-      }
-      i = j + 1;
-    }
-  };
-  if (v.empty() || v[0] != '/') push(base);
-  push(v);
-  std::string out;
-  for (const auto& p : parts) out += "/" + p;
-  return out.empty() ? "/" : out;
-}
-
 std::string HostToolsFolder() {
-  std::string folder = theApp().ProgramFolder() + "/Tools";
-  if (!IsFolder(folder)) {
+  DirPath tools;
+  tools.DirInitExecutable();
+  tools.DirStringSet("Tools");
+  if (!tools.DirExists()) {
     // Read-only resources may also lie beside the program.
-    const std::string beside = theApp().ExecutableFolder() + "/Tools";
-    if (IsFolder(beside)) folder = beside;
+    DirPath beside(theApp().ExecutableFolder().c_str());
+    if (beside.DirStringSet("Tools") && beside.DirExists()) tools = beside;
   }
   char value[1024] = {};
-  if (HostReadToolFolderSetting(value, sizeof value) && value[0])
-    folder = HostResolvePath(folder, value);
-  return folder;
+  if (HostReadToolFolderSetting(value, sizeof value)) {
+    std::replace(value, value + std::strlen(value), '\\', '/');
+    DirPath chosen = tools;
+    if (chosen.DirStringSet(value)) tools = chosen;
+  }
+  const char* text = tools.DirStringGet();
+  return text ? text : "";
 }
 
 std::vector<std::string> HostModuleFiles(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return names;
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name.size() < 5) continue;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".lqx") continue;
-    struct stat st {};
-    const std::string path = folder + "/" + name;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    names.push_back(name);
+  DirPath dir;
+  if (!dir.DirStringSet(folder.c_str())) return names;
+  for (FilePath* f = dir.DirFileFirst("*", "lqx"); f; f = dir.DirFileNext()) {
+    std::unique_ptr<FilePath> file(f);
+    if (file->FileExists()) names.emplace_back(file->FileFullNameGet());
   }
-  ::closedir(d);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -266,20 +234,25 @@ void TskInit(HINSTANCE instance) {
 
   delete gModules;
   gModules = new DoubleList;
-  HostLayerInit();
   HostBarMapLoad();
 
   const std::string folder = HostToolsFolder();
-  if (!IsFolder(folder)) {
-    HostAlert(2, 11, 1, "Bad Directory",
-              ("There is no such tools directory '" + folder + "'").c_str());
+  DirPath tools;
+  if (!tools.DirStringSet(folder.c_str()) || !tools.DirExists()) {
+    const char* display =
+        tools.DirStringSet(folder.c_str()) ? tools.DirDisplayGet() : folder.c_str();
+    HostAlert(
+        2, 11, 1, "Bad Directory",
+        ("There is no such tools directory '" + std::string(display ? display : "") + "'").c_str());
     HostProgressText("");
     return;
   }
   const std::vector<std::string> files = HostModuleFiles(folder);
   for (const std::string& name : files) {
+    FilePath file;
+    file.FileSet(tools, name.c_str());
     char text[1024];
-    Strsprintf(text, "Loading %s", (folder + "/" + name).c_str());
+    Strsprintf(text, "Loading %s", file.FileDisplayGet(eFileDisplayPath));
     HostProgressText(text);
     TskKovaModule* module = nullptr;
     if (HostLoadModule(folder + "/" + name, name, &module))
@@ -351,7 +324,6 @@ void TskExit() {
   gLastQuitQuery = false;
   HostWalkInitialised([](TskKovaModule* m) { m->TskQuitDo(); });
   HostBarMapSave();
-  HostLayerExit();
   // Each module leaves the list as it is destroyed; the list object goes last.
   if (gModules) {
     gModules->DestroyAll();

@@ -83,11 +83,7 @@ TEST(ToolBarsValue, ReadAndWriteFollowTheStoredLayout) {
   map.clear();
 }
 
-TEST(ToolsFolder, SettingIsResolvedAgainstTheDefault) {
-  EXPECT_EQ(HostResolvePath("/lq/Tools", "/opt/mods"), "/opt/mods");
-  EXPECT_EQ(HostResolvePath("/lq/Tools", "..\\Mods"), "/lq/Mods");
-  EXPECT_EQ(HostResolvePath("/lq/Tools", "./a/../b"), "/lq/Tools/b");
-  EXPECT_EQ(HostResolvePath("/lq", "../../.."), "/");
+TEST(LoadErrors, TextsByNumber) {
   EXPECT_EQ(HostLoadErrorText(127), "(127): Dynamically Linked Library missing or incompatible");
   EXPECT_EQ(HostLoadErrorText(31), "(31): Unknown Error");
 }

@@ -57,7 +57,7 @@ class Alpha : public LoggingModule {
       Log("alpha", blob && size == 5 ? "picture 7 found" : "picture 7 lost");
       delete[] static_cast<unsigned char*>(blob);
       static const unsigned buttons[] = {32900, 0, 32901};
-      CToolBar* bar = TskAddToolBar(&kToolBarClass, 0x10000 | 200, buttons, 3, 0);
+      CToolBar* bar = TskAddToolBar(CToolBar::GetThisClass(), 0x10000 | 200, buttons, 3, 0);
       Log("alpha", bar ? "tool bar added" : "tool bar failed");
       Log("alpha", TskCreateThread(Worker, nullptr, 0) ? "thread started" : "thread failed");
       for (int i = 0; i < 200 && !workerDone; ++i) ::usleep(5000);
