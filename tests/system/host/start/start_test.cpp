@@ -113,6 +113,40 @@ class HostStart : public ::testing::Test {
   }
   void Touch(const std::string& name) { std::ofstream(home_ / name) << "x"; }
 
+  // Starts a program with the test's folders; its process id.
+  pid_t Spawn(const std::string& program, const std::string& arg) {
+    const std::string home = "LQ_HOME=" + home_.string();
+    const std::string config = "XDG_CONFIG_HOME=" + (home_ / "cfg").string();
+    const std::string runtime = "XDG_RUNTIME_DIR=" + (home_ / "run").string();
+    fs::create_directories(home_ / "run");
+    fs::permissions(home_ / "run", fs::perms::owner_all);
+    std::vector<std::string> env = {home, config, runtime, "QT_QPA_PLATFORM=offscreen"};
+    for (char** e = environ; *e; ++e) {
+      const std::string s = *e;
+      if (s.rfind("LQ_HOME=", 0) && s.rfind("XDG_CONFIG_HOME=", 0) &&
+          s.rfind("QT_QPA_PLATFORM=", 0) && s.rfind("XDG_RUNTIME_DIR=", 0))
+        env.push_back(s);
+    }
+    std::vector<char*> envp;
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program, arg1 = arg;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    return pid;
+  }
+  // Waits for the process up to `ms`; its exit code, or -1 when it still runs.
+  static int WaitFor(pid_t pid, int ms) {
+    for (int waited = 0; waited <= ms; waited += 10) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid)
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
   int Run() {
     const std::string home = "LQ_HOME=" + home_.string();
     const std::string config = "XDG_CONFIG_HOME=" + (home_ / "cfg").string();
@@ -227,6 +261,20 @@ TEST_F(HostStart, PhasesWakeUpRefusalAndExitInOrder) {
   EXPECT_EQ(bars.mid(8), QByteArray("\xC8\x00\x01\x00\xFF\xFF\xFF\xFF", 8));
 }
 
+TEST_F(HostStart, ABarRememberedHiddenStartsHiddenAndStaysSo) {
+  Tools({"b_alpha.lqx"});
+  const QString store =
+      QString::fromStdString((home_ / "cfg/Brantock/system_host_start_tests.ini").string());
+  QSettings(store, QSettings::IniFormat)
+      .setValue("ToolBars", QByteArray("\x55\x55\x55\x55\x01\x00\x00\x00"
+                                       "\xC8\x00\x01\x00\x00\x00\x00\x00",
+                                       16));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_GE(At("alpha bar hidden"), 0) << Log();
+  EXPECT_EQ(QSettings(store, QSettings::IniFormat).value("ToolBars").toByteArray().mid(8),
+            QByteArray("\xC8\x00\x01\x00\x00\x00\x00\x00", 8));
+}
+
 TEST_F(HostStart, AModuleFailingAPhaseTakesNoFurtherPartButIsDeleted) {
   Tools({"a_gamma.lqx", "b_alpha.lqx", "c_beta.lqx"});
   Touch("beta_fails");
@@ -286,6 +334,15 @@ TEST_F(HostStart, TheToolFolderSettingReplacesOrMovesTheDefault) {
   fs::remove_all(elsewhere);
 }
 
+TEST_F(HostStart, IdleCallsRunTheTimersAndThePingThreadWakesTheLoopForTimedOnes) {
+  Tools({"d_delta.lqx"});
+  EXPECT_EQ(Run(), 0);
+  // The continuous timer keeps Idle answering nonzero; then the loop waits, and only the ping
+  // thread's message brings the timed timer's expiry before the frame is closed.
+  ExpectOrder({"delta wake-up", "idle 0", "idle 1", "idle 2", "delta continuous done",
+               "delta timer fired", "close 1", "exit 0"});
+}
+
 TEST_F(HostStart, AnInternalErrorIsShownOnceAtTheNextIdleCall) {
   Tools({"a_gamma.lqx"});
   Touch("gamma_err");
@@ -293,6 +350,22 @@ TEST_F(HostStart, AnInternalErrorIsShownOnceAtTheNextIdleCall) {
   EXPECT_EQ(
       Count("ALERT system_host_start_tests|A low-severity error has been detected, code 42003."), 1)
       << Log();
+}
+
+TEST_F(HostStart, ASecondStartOfALauncherHandsOverAndEndsWhileAnotherProductRuns) {
+  // Without a tools folder the first instance waits in its alert, running.
+  const pid_t first = Spawn(LQ_LUMICAD, "first");
+  ASSERT_GT(first, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const pid_t second = Spawn(LQ_LUMICAD, "\xE4hnlich.lqd");
+  EXPECT_EQ(WaitFor(second, 5000), 0);
+  const pid_t other = Spawn(LQ_ZENTRIK, "x");  // another title: runs beside it
+  EXPECT_EQ(WaitFor(other, 700), -1);
+  EXPECT_EQ(WaitFor(first, 0), -1);
+  ::kill(first, SIGKILL);
+  ::kill(other, SIGKILL);
+  WaitFor(first, 5000);
+  WaitFor(other, 5000);
 }
 
 }  // namespace

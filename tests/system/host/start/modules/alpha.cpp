@@ -32,6 +32,7 @@ constexpr Bmp kButtons;
 const unsigned char kBlob[] = {1, 2, 3, 4, 5};
 
 std::atomic<bool> workerDone{false};
+CToolBar* gBar = nullptr;
 
 void Worker(void*) {
   Log("alpha", "worker ran");
@@ -41,6 +42,10 @@ void Worker(void*) {
 class Alpha : public LoggingModule {
  public:
   explicit Alpha(eTskKovaModule& status) : LoggingModule(status, "alpha", true) {}
+  void TskWakeUp() override {
+    LoggingModule::TskWakeUp();
+    Log("alpha", TskIsVisibleBar(gBar) ? "bar visible" : "bar hidden");
+  }
 
  protected:
   bool Phase(const char* phase) override {
@@ -57,7 +62,7 @@ class Alpha : public LoggingModule {
       Log("alpha", blob && size == 5 ? "picture 7 found" : "picture 7 lost");
       delete[] static_cast<unsigned char*>(blob);
       static const unsigned buttons[] = {32900, 0, 32901};
-      CToolBar* bar = TskAddToolBar(CToolBar::GetThisClass(), 0x10000 | 200, buttons, 3, 0);
+      CToolBar* bar = gBar = TskAddToolBar(CToolBar::GetThisClass(), 0x10000 | 200, buttons, 3, 0);
       Log("alpha", bar ? "tool bar added" : "tool bar failed");
       Log("alpha", TskCreateThread(Worker, nullptr, 0) ? "thread started" : "thread failed");
       for (int i = 0; i < 200 && !workerDone; ++i) ::usleep(5000);
