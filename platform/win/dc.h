@@ -3,12 +3,60 @@
 // kept together so that code which needs the pixels themselves (blits with a raster operation,
 // scrolling) reaches them through the same context.
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <memory>
 
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/raster.h"
 
 namespace win {
+
+// The raster device with quick paths for what windows draw most: rectangles with a one-pixel solid
+// pen or none and a solid brush or none in copy mode, and left-aligned transparent text on its
+// baseline. They keep one painter open across primitives and give the very pixels the general
+// paths give; everything else goes to the general paths.
+class BufferDevice : public gdi::RasterDevice {
+ public:
+  explicit BufferDevice(QImage& image) : gdi::RasterDevice(image), image_(&image) {}
+  ~BufferDevice() override;
+  void Flush() override;
+  void Rectangle(const gdi::Rect& r, const gdi::DeviceState& s) override;
+  void TextOut(gdi::Point p, std::string_view text, const gdi::Rect* clip,
+               const gdi::DeviceState& s) override;
+
+  // Everything else ends the quick painter first.
+  void Line(gdi::Point from, gdi::Point to, const gdi::DeviceState& s) override;
+  void Polyline(std::span<const gdi::Point> pts, const gdi::DeviceState& s) override;
+  void Polygon(std::span<const gdi::Point> pts, const gdi::DeviceState& s) override;
+  void FillRect(const gdi::Rect& r, const gdi::DeviceState& s) override;
+  void Ellipse(const gdi::Rect& r, const gdi::DeviceState& s) override;
+  void Arc(const gdi::Rect& r, gdi::Point start, gdi::Point end,
+           const gdi::DeviceState& s) override;
+  void Chord(const gdi::Rect& r, gdi::Point start, gdi::Point end,
+             const gdi::DeviceState& s) override;
+  void Pie(const gdi::Rect& r, gdi::Point start, gdi::Point end,
+           const gdi::DeviceState& s) override;
+  void RoundRect(const gdi::Rect& r, gdi::Size corner, const gdi::DeviceState& s) override;
+  void StretchDib(const gdi::Rect& dst, const gdi::Dib& dib, const gdi::DeviceState& s) override;
+
+ private:
+  QPainter* Quick(const gdi::DeviceState& s);
+  void EndQuick();
+
+  QImage* image_;
+  std::unique_ptr<QPainter> quick_;
+  bool quickClipped_ = false;
+  QRegion quickClip_;
+  gdi::Font font_;
+  QFont qfont_;
+  bool haveFont_ = false;
+  bool fontSet_ = false;  // the quick painter has qfont_
+  bool penSet_ = false;
+  gdi::Color penColor_ = 0;
+};
 
 class DC {
  public:
@@ -20,7 +68,10 @@ class DC {
   gdi::Canvas& canvas() { return canvas_; }
   gdi::RasterDevice& device() { return device_; }
   // The pixels, with any painting in progress finished.
-  QImage& image() { return device_.image(); }
+  QImage& image() {
+    device_.Flush();
+    return *image_;
+  }
   void Flush() { device_.Flush(); }
 
   int PixelsPerInchX() const { return device_.PixelsPerInch().cx; }
@@ -37,7 +88,7 @@ class DC {
 
  private:
   QImage* image_;
-  gdi::RasterDevice device_;
+  BufferDevice device_;
   gdi::Canvas canvas_;
 };
 

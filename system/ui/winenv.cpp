@@ -5,7 +5,15 @@
 LONG WinScaleRound(std::int64_t x, std::int64_t n, std::int64_t d) {
   if (d == 0) return 0;
   if (d < 0) d = -d, n = -n;
-  // |x| and |n| stay within 2^33 and 2^32 here, so the product fits.
+  constexpr std::int64_t kSmall = std::int64_t(1) << 31;
+  if (x > -kSmall && x < kSmall && n > -kSmall && n < kSmall && d < kSmall) {
+    // The usual case: everything fits 64 bits.
+    const std::int64_t p = x * n;
+    const std::int64_t q = (p + (p < 0 ? -(d / 2) : d / 2)) / d;
+    if (q > std::numeric_limits<LONG>::max()) return std::numeric_limits<LONG>::max();
+    if (q < std::numeric_limits<LONG>::min()) return std::numeric_limits<LONG>::min();
+    return LONG(q);
+  }
   const __int128 p = __int128(x) * n;
   const __int128 s = p < 0 ? -(d / 2) : d / 2;
   const __int128 q = (p + s) / d;

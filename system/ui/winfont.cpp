@@ -23,13 +23,15 @@ WinFont& DefaultFont() {
 
 struct NativeEntry {
   gdi::Font native;
-  LONG tenths;
-  LONG num, den;
-  int dpiY;
+  LONG tenths = 0;
+  LONG num = 1, den = 1;
+  int dpiY = 0;
   std::string face;
-  SHORT rotation;
-  USHORT style;
+  SHORT rotation = 0;
+  USHORT style = 0;
 };
+
+std::uint64_t gNativeGeneration = 1;
 
 std::list<NativeEntry>& NativeCache() {
   static std::list<NativeEntry> cache;
@@ -121,7 +123,14 @@ const gdi::Font& WinNativeFont(const WinFont& font, const WinEnv& env, int dpiY)
         e.tenths == tenths && e.num == env.fontNum && e.den == env.fontDen && e.dpiY == dpiY)
       return e.native;
   }
-  NativeEntry e{{}, tenths, env.fontNum, env.fontDen, dpiY, face, font.rotation, font.style};
+  NativeEntry e;
+  e.tenths = tenths;
+  e.num = env.fontNum;
+  e.den = env.fontDen;
+  e.dpiY = dpiY;
+  e.face = face;
+  e.rotation = font.rotation;
+  e.style = font.style;
   const LONG height = std::max<LONG>(13, WinScaleRound(tenths, env.fontNum, env.fontDen));
   e.native.name = face.substr(0, 31);
   // A point font: the character height (without internal leading) at the device's resolution.
@@ -139,6 +148,11 @@ std::size_t WinNativeFontCount() {
 
 void WinNativeFontFree() {
   NativeCache().clear();
+  ++gNativeGeneration;
+}
+
+std::uint64_t WinNativeFontGeneration() {
+  return gNativeGeneration;
 }
 
 bool WinModuleInit() {

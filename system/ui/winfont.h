@@ -102,3 +102,5 @@ LONG WinFontGenevaTenths(SHORT size, const std::function<double(LONG tenths)>& w
 const gdi::Font& WinNativeFont(const WinFont& font, const WinEnv& env, int deviceDpiY);
 std::size_t WinNativeFontCount();
 void WinNativeFontFree();
+// Changes whenever the cache is freed, so a remembered entry is known to be gone.
+std::uint64_t WinNativeFontGeneration();

@@ -145,6 +145,7 @@ WinView* WinView::CreateInDialog() {
 
 WinView::~WinView() {
   Live().erase(this);
+  if (native_->view) WinDCForget(&native_->view->Context());
   if (document_) document_->RemoveView(this);
   cachedDC = nullptr;
   if (window_ && window_->view_ == this) window_->view_ = nullptr;
@@ -184,7 +185,10 @@ bool WinView::Alive(const WinView* view, std::uint64_t generation) {
 void WinView::DestroyWindow() {
   if (window_ && window_->view_ == this) window_->view_ = nullptr;
   window_ = nullptr;
-  if (native_->view) native_->view->SetClient(nullptr);
+  if (native_->view) {
+    native_->view->SetClient(nullptr);
+    WinDCForget(&native_->view->Context());
+  }
   if (frame_) {
     WinFrame* f = frame_;
     frame_ = nullptr;
@@ -392,6 +396,7 @@ bool WinView::PrintToFile(const char* pdfPath, int* pages, int printerDpi) {
           w->WinEnvMakeCurrent(eWinEnvScreen);
         }
         printDC = nullptr;
+        WinDCForget(&dc);
         WinGdiCache::Instance().Flush();
         WinToolStampBump();
       }

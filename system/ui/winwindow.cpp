@@ -53,9 +53,17 @@ struct Applied {
 };
 Applied gToolApplied;
 
+// Which native font the context holds.
+struct FontApplied {
+  win::DC* dc = nullptr;
+  const gdi::Font* native = nullptr;
+  std::uint64_t generation = 0;
+};
+FontApplied gFontApplied;
+
 void DropDisplayUnlessInUse() {
   if (gTempUses <= 0 && gDisplay) {
-    if (gToolApplied.dc == gDisplay->dc.get()) gToolApplied = {};
+    WinDCForget(gDisplay->dc.get());
     gDisplay.reset();
   }
 }
@@ -140,6 +148,11 @@ struct WinWindow::Capture {
   bool monochrome = false;
   WinView* view = nullptr;
 };
+
+void WinDCForget(const win::DC* dc) {
+  if (gToolApplied.dc == dc) gToolApplied = {};
+  if (gFontApplied.dc == dc) gFontApplied = {};
+}
 
 Tree& WinLayerTree(eWinLayer layer) {
   const int i = std::clamp(int(layer), 0, 2);
@@ -915,7 +928,7 @@ BitBitmap* WinWindow::WinBitmapCaptureStop() {
   if (WinView::Alive(c->view, c->view ? c->view->Generation() : 0) &&
       c->view->captureDC == c->dc.get())
     c->view->captureDC = nullptr;
-  if (gToolApplied.dc == c->dc.get()) gToolApplied = {};
+  WinDCForget(c->dc.get());
   QImage image = c->monochrome ? c->image.convertToFormat(QImage::Format_Mono) : c->image;
   c->bitmap->Adopt(std::move(image));
   WinEnvMakeCurrent(eWinEnvScreen);
@@ -1019,9 +1032,32 @@ void WinWindow::WinFontSet(WinFont* font) {
 
 void WinWindow::SelectFont(win::DC& dc) {
   gdi::Canvas& c = dc.canvas();
-  const gdi::Font& native = WinNativeFont(font_, env_[current_], dc.PixelsPerInchY());
-  c.font = native;
-  c.font.color = WinColorRGB(monochrome_ ? kWinColorBlack : font_.textColor);
+  const int dpiY = dc.PixelsPerInchY();
+  const std::uint64_t nativeGeneration = WinNativeFontGeneration();
+  // The cache is asked again only when the font, the mappings or the device changed.
+  if (!nativeFont_ || nativeStamp_ != gToolStamp || nativeGeneration_ != nativeGeneration ||
+      nativeDpi_ != dpiY) {
+    nativeFont_ = &WinNativeFont(font_, env_[current_], dpiY);
+    nativeStamp_ = gToolStamp;
+    nativeGeneration_ = nativeGeneration;
+    nativeDpi_ = dpiY;
+  }
+  const gdi::Font& native = *nativeFont_;
+  const gdi::Color colour = WinColorRGB(monochrome_ ? kWinColorBlack : font_.textColor);
+  const std::uint64_t generation = WinNativeFontGeneration();
+  if (gFontApplied.dc != &dc || gFontApplied.native != &native ||
+      gFontApplied.generation != generation || c.font.color != colour) {
+    c.font = native;
+    c.font.color = colour;
+    gFontApplied = {&dc, &native, generation};
+  }
+  // The metrics are those of the entry measured last, while it lives.
+  if (metricsFont_ == &native && metricsGeneration_ == generation &&
+      metricsEnv_ == (std::int64_t(env_[current_].vNum) << 32 | std::uint32_t(env_[current_].vDen)))
+    return;
+  metricsFont_ = &native;
+  metricsGeneration_ = generation;
+  metricsEnv_ = std::int64_t(env_[current_].vNum) << 32 | std::uint32_t(env_[current_].vDen);
   const QFontMetrics m(gdi::QtFont(native));
   const WinEnv& e = env_[current_];
   const int height = m.ascent() + m.descent();

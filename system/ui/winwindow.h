@@ -292,7 +292,14 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   WinFont font2_;
   WinTool tool_;
   // Font metrics of the last selection, logical.
-  LONG metrics_[4] = {1, 1, 1, 1};  // height, leading, ascent, descent
+  LONG metrics_[4] = {1, 1, 1, 1};         // height, leading, ascent, descent
+  const gdi::Font* nativeFont_ = nullptr;  // the cache's entry for font_, while it lives
+  std::uint64_t nativeStamp_ = 0;
+  std::uint64_t nativeGeneration_ = 0;
+  int nativeDpi_ = 0;
+  const void* metricsFont_ = nullptr;
+  std::uint64_t metricsGeneration_ = 0;
+  std::int64_t metricsEnv_ = 0;
   // Where the tool was applied last, so unchanged tools are not converted again.
   win::DC* toolDC_ = nullptr;
   std::uint64_t toolStamp_ = 0;
@@ -331,6 +338,8 @@ class WinCommandTarget {
 };
 WinCommandTarget* WinCommandTargetSet(WinCommandTarget* target);
 WinCommandTarget* WinCommandTargetGet();
+// A context is going: nothing may think a window's tool or font is still selected into it.
+void WinDCForget(const win::DC* dc);
 // A stamp that changes whenever pens, brushes or mappings may have changed.
 std::uint64_t WinToolStamp();
 void WinToolStampBump();

@@ -122,3 +122,53 @@ TEST(WinDC, BlitsWithARasterOperationAndScrolls) {
   EXPECT_EQ(dc.image().pixel(5, 5) & 0xFFFFFF, 0x000000u);  // uncovered: the old pixels
   EXPECT_EQ(dc.image().pixel(15, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
+
+// The quick paths of the back buffer give the pixels of the general raster device.
+TEST(WinDC, QuickPathsDrawWhatTheGeneralPathsDraw) {
+  QImage quick(300, 200, QImage::Format_RGB32), general(300, 200, QImage::Format_RGB32);
+  quick.fill(Qt::white);
+  general.fill(Qt::white);
+  win::DC dc(quick);
+  gdi::RasterDevice raster(general);
+  gdi::Canvas a(dc.device()), b(raster);
+  std::uint32_t seed = 7;
+  auto next = [&](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return int((seed >> 8) % std::uint32_t(range)) - range / 4;
+  };
+  for (gdi::Canvas* c : {&a, &b}) {
+    c->font.name = "Liberation Sans";
+    c->font.height = -13;
+    c->SetTextAlign(gdi::TA_LEFT | gdi::TA_BASELINE);
+  }
+  for (int i = 0; i < 400; ++i) {
+    const int x = next(400), y = next(260), w = next(120), h = next(80);
+    const gdi::Color colour = gdi::RGB(std::uint8_t(i * 37), std::uint8_t(i * 11), 200);
+    for (gdi::Canvas* c : {&a, &b}) {
+      c->pen = gdi::Pen{colour, i % 5 == 0 ? 2 : 1, i % 7 == 0 ? gdi::psClear : gdi::psSolid};
+      c->brush =
+          gdi::Brush{gdi::RGB(250, 200, std::uint8_t(i)), i % 3 == 0 ? gdi::bsClear : gdi::bsSolid};
+      switch (i % 3) {
+        case 0:
+          c->MoveTo(x, y);
+          c->LineTo(x + w, y + h);
+          break;
+        case 1:
+          c->Rectangle(x, y, x + w, y + h);
+          break;
+        default:
+          c->SetBkMode(gdi::TRANSPARENT);
+          c->font.color = colour;
+          c->TextOut(x, y, "R12 \xB5" "F");
+          c->SetBkMode(gdi::OPAQUE);
+          break;
+      }
+    }
+  }
+  dc.Flush();
+  raster.Flush();
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) differing += quick.pixel(x, y) != general.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+}
