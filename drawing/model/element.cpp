@@ -10,7 +10,7 @@ bool TElement::HitTest(gdi::Canvas& canvas, std::int32_t x, std::int32_t y) {
   return GetRegion(canvas).Contains(x, y);
 }
 
-void TElement::AddPoints(std::vector<TFloatPoint*>&) {}
+void TElement::AddPoints(std::vector<TPointRef>&) {}
 
 void TElement::PointsChanged() {}
 

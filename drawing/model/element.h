@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/model/geometry.h"
+#include "drawing/model/point_ref.h"
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/region.h"
 #include "platform/vcl/stream.h"
@@ -110,11 +111,12 @@ class TElement {
   virtual void MoveBy(TFloatPoint d) = 0;
   virtual TFloatRect GetBounds(gdi::Canvas& canvas) = 0;
   virtual gdi::Rect GetDeviceRect(gdi::Canvas& canvas) = 0;  // bounds plus margin, device pixels
-  // Appends the addresses of the editable points; they stay valid until the element gains or
-  // loses a point (or dies): moving, scaling, turning and mirroring keep them.
-  virtual void AddPoints(std::vector<TFloatPoint*>& list);
+  // Appends handles to the editable points, in the kind's point order. A handle goes stale (its
+  // Get() is null) once the element gains or loses a point or dies; moving, scaling, turning and
+  // mirroring keep it live (TPointRef).
+  virtual void AddPoints(std::vector<TPointRef>& list);
   virtual void Scale(TFloatPoint origin, float fx, float fy) = 0;
-  virtual void PointsChanged();  // after a point was moved through its address
+  virtual void PointsChanged();  // after a point was moved through its handle
   virtual void Rotate90(TFloatPoint centre) = 0;
   virtual void MirrorH(TFloatPoint centre) = 0;  // x changes
   virtual void MirrorV(TFloatPoint centre) = 0;  // y changes

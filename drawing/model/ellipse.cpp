@@ -185,10 +185,10 @@ gdi::Rect TKreis::GetDeviceRect(gdi::Canvas& canvas) {
   return GrownDeviceRect(canvas, Rect, std::int64_t(HitTolerance(canvas, true)) + UsedPenWidth());
 }
 
-void TKreis::AddPoints(std::vector<TFloatPoint*>& list) {
+void TKreis::AddPoints(std::vector<TPointRef>& list) {
   UpdatePoints();
-  list.push_back(&StartPoint);
-  list.push_back(&EndPoint);
+  list.push_back(anchor_.Ref(StartPoint, 0));
+  list.push_back(anchor_.Ref(EndPoint, 1));
 }
 
 void TKreis::Scale(TFloatPoint origin, float fx, float fy) {

@@ -23,7 +23,7 @@ class TKreis : public TElement {
   void MoveBy(TFloatPoint d) override;
   TFloatRect GetBounds(gdi::Canvas& canvas) override;
   gdi::Rect GetDeviceRect(gdi::Canvas& canvas) override;
-  void AddPoints(std::vector<TFloatPoint*>& list) override;
+  void AddPoints(std::vector<TPointRef>& list) override;
   void Scale(TFloatPoint origin, float fx, float fy) override;
   void PointsChanged() override;
   void Rotate90(TFloatPoint centre) override;
@@ -41,6 +41,8 @@ class TKreis : public TElement {
 
  private:
   void Mirror(TFloatPoint centre, TPointTransform mirror);
+
+  TPointAnchor anchor_;  // the handles to the arc ends go stale when the ellipse dies
 };
 
 enum class TArcEnd { Start, End };

@@ -37,9 +37,9 @@ gdi::Rect TLinie::GetDeviceRect(gdi::Canvas& canvas) {
   return GrownDeviceRect(canvas, GetBounds(canvas), margin);
 }
 
-void TLinie::AddPoints(std::vector<TFloatPoint*>& list) {
-  list.push_back(&P1);
-  list.push_back(&P2);
+void TLinie::AddPoints(std::vector<TPointRef>& list) {
+  list.push_back(anchor_.Ref(P1, 0));
+  list.push_back(anchor_.Ref(P2, 1));
 }
 
 void TLinie::Scale(TFloatPoint origin, float fx, float fy) {

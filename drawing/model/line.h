@@ -17,7 +17,7 @@ class TLinie : public TElement {
   void MoveBy(TFloatPoint d) override;
   TFloatRect GetBounds(gdi::Canvas& canvas) override;
   gdi::Rect GetDeviceRect(gdi::Canvas& canvas) override;
-  void AddPoints(std::vector<TFloatPoint*>& list) override;
+  void AddPoints(std::vector<TPointRef>& list) override;
   void Scale(TFloatPoint origin, float fx, float fy) override;
   void Rotate90(TFloatPoint centre) override;
   void MirrorH(TFloatPoint centre) override;
@@ -27,6 +27,9 @@ class TLinie : public TElement {
   void LoadFromStream(vcl::TStream& s) override;
   TFloatPoint GetRefPoint() override { return P1; }
   bool HasPoint(TFloatPoint p) override;
+
+ private:
+  TPointAnchor anchor_;  // the handles to P1 and P2 go stale when the line dies
 };
 
 }  // namespace tarvo

@@ -141,9 +141,19 @@ void TChanger::Clear() {
   element_ = nullptr;
 }
 
+bool TChanger::IsFor(const TElement* element) const {
+  return element && element == element_ && !points_.empty() && !Stale();
+}
+
+bool TChanger::Stale() const {
+  // An element's handles go stale together.
+  return !points_.empty() && !points_.front().Live();
+}
+
 gdi::Rect TChanger::HandleRect(const gdi::Canvas& canvas, std::size_t i) const {
-  if (i >= points_.size()) return {};
-  const gdi::Point p = DevicePoint(canvas, *points_[i]);
+  const TFloatPoint* point = Point(i);
+  if (!point) return {};
+  const gdi::Point p = DevicePoint(canvas, *point);
   return Square(p.x, p.y, HandleSize);
 }
 
@@ -158,7 +168,7 @@ void TChanger::Draw(gdi::Canvas& canvas) const {
   std::vector<gdi::Rect> squares;
   squares.reserve(points_.size());
   for (std::size_t i = 0; i < points_.size(); ++i)
-    squares.push_back(Offset(HandleRect(canvas, i), o));
+    if (Point(i)) squares.push_back(Offset(HandleRect(canvas, i), o));
   canvas.SetMapMode(gdi::MM_TEXT);
   for (const gdi::Rect& r : squares) canvas.Rectangle(r.left, r.top, r.right, r.bottom);
   canvas.SetMapMode(gdi::MM_ISOTROPIC);
@@ -167,13 +177,13 @@ void TChanger::Draw(gdi::Canvas& canvas) const {
 gdi::Region TChanger::GetRegion(const gdi::Canvas& canvas) const {
   gdi::Region region;
   for (std::size_t i = 0; i < points_.size(); ++i)
-    region.Union(gdi::Region::FromRect(HandleRect(canvas, i)));
+    if (Point(i)) region.Union(gdi::Region::FromRect(HandleRect(canvas, i)));
   return region;
 }
 
 int TChanger::VertexAt(const gdi::Canvas& canvas, std::int32_t x, std::int32_t y) const {
   for (std::size_t i = points_.size(); i-- > 0;)
-    if (InRect(HandleRect(canvas, i), x, y)) return static_cast<int>(i);
+    if (Point(i) && InRect(HandleRect(canvas, i), x, y)) return static_cast<int>(i);
   return -1;
 }
 

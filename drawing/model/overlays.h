@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "drawing/model/geometry.h"
+#include "drawing/model/point_ref.h"
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/types.h"
@@ -37,14 +38,14 @@ class TSizer {
 
 // The vertex handles of the single selected element.
 //
-// The handles are addresses of points that the element owns (AddPoints). An address is valid only
-// while the element lives and keeps its set of points. It dangles once the element is destroyed
-// (deleted, cut, or the page's elements replaced by undo, redo or reading), gains or loses a point
-// (a chain keeps its points in one block, which moves when it grows or shrinks) or reads a record
-// into itself. The changer cannot notice any of that: whoever does it to the element held, and
-// whoever changes the selection, calls Clear (or SetElement) first; IsFor(element) tells whether
-// the addresses held are that element's. Moving, scaling, turning and mirroring the element,
-// moving a point through its address and PointsChanged after it keep the addresses valid.
+// The handles are TPointRefs to points that the element owns (AddPoints). A handle goes stale once
+// the element dies (deleted, cut, or the page's elements replaced by undo, redo or reading) or
+// gains or loses a point (a node inserted or deleted); a stale handle reaches nothing: it has no
+// square, is never hit and is not drawn, and Point(i) is null. Moving, scaling, turning and
+// mirroring the element, moving a point through its handle and PointsChanged after it keep the
+// handles live. After a node command the editor calls SetElement again to show the new points;
+// Stale() tells whether it has to. Erase the squares (GetRegion) before changing the points, as
+// the squares of stale handles are no longer known.
 class TChanger {
  public:
   TChanger() = default;
@@ -55,18 +56,26 @@ class TChanger {
   std::int32_t HandleSize = 4;
   bool Shown = false;
 
-  // Clears, then takes the addresses of the element's editable points (AddPoints) and remembers
-  // the element they belong to. A null element only clears.
+  // Clears, then takes handles to the element's editable points (AddPoints) and remembers the
+  // element they belong to. A null element only clears.
   void SetElement(TElement* element);
-  // Forgets every address and the element.
+  // Forgets every handle and the element.
   void Clear();
-  // True when the addresses held came from this element.
-  bool IsFor(const TElement* element) const { return element && element == element_; }
+  // True when live handles of this element are held (never for an element without editable
+  // points, nor once the element died or changed its points).
+  bool IsFor(const TElement* element) const;
+  // Some handle is held and went stale: the element died or gained or lost a point.
+  bool Stale() const;
+  // The element the handles came from; compare it, never use it, once Stale() is true.
   const TElement* Element() const { return element_; }
-  // In the element's point order; the pointed-to points are the element's own.
-  const std::vector<TFloatPoint*>& Points() const { return points_; }
+  // In the element's point order (for a chain, handle i is point i).
+  const std::vector<TPointRef>& Points() const { return points_; }
+  // The element's point i itself, or null when i is out of range or the handle is stale.
+  TFloatPoint* Point(std::size_t i) const {
+    return i < points_.size() ? points_[i].Get() : nullptr;
+  }
 
-  // The square of point i in device pixels, right and bottom exclusive.
+  // The square of point i in device pixels, right and bottom exclusive; empty for a stale handle.
   gdi::Rect HandleRect(const gdi::Canvas& canvas, std::size_t i) const;
   // White squares in copy mode; leaves the canvas in isotropic mapping and copy mode.
   void Draw(gdi::Canvas& canvas) const;
@@ -76,7 +85,7 @@ class TChanger {
   int VertexAt(const gdi::Canvas& canvas, std::int32_t x, std::int32_t y) const;
 
  private:
-  std::vector<TFloatPoint*> points_;  // not owned
+  std::vector<TPointRef> points_;  // to points the element owns
   const TElement* element_ = nullptr;
 };
 

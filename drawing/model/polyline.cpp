@@ -11,9 +11,8 @@ namespace tarvo {
 
 // --- TPointChain -----------------------------------------------------------------------------
 
-TFloatPoint* TPointChain::AddPoint(TFloatPoint p) {
+void TPointChain::AddPoint(TFloatPoint p) {
   Points.push_back(p);
-  return &Points.back();
 }
 
 std::vector<gdi::Region> TPointChain::RegionParts(gdi::Canvas& canvas, int segments) {
@@ -51,8 +50,8 @@ gdi::Rect TPointChain::GetDeviceRect(gdi::Canvas& canvas) {
   return GrownDeviceRect(canvas, GetBounds(canvas), margin);
 }
 
-void TPointChain::AddPoints(std::vector<TFloatPoint*>& list) {
-  for (auto& p : Points) list.push_back(&p);
+void TPointChain::AddPoints(std::vector<TPointRef>& list) {
+  Points.AddRefs(list);
 }
 
 void TPointChain::Scale(TFloatPoint origin, float fx, float fy) {
@@ -120,9 +119,7 @@ void TPolyline::Draw(gdi::Canvas& canvas) {
     canvas.Polyline(pts);
     return;
   }
-  std::vector<TFloatPoint> pts;
-  pts.reserve(Points.size());
-  for (const auto& p : Points) pts.push_back(p);
+  const std::vector<TFloatPoint>& pts = Points.Values();
   if (TwoColour)
     DrawPatternTwoColour(canvas, pts, PenWidth, SecondColor, DashPattern);
   else

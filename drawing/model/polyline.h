@@ -6,25 +6,24 @@
 
 namespace tarvo {
 
-// The points in one block (a point held on its own costs five times its size). The addresses that
-// AddPoints hands out stay valid until a point is added or removed; whoever holds them (the vertex
-// handles) lets go then.
-using TPointList = std::vector<TFloatPoint>;
-
 // What the open and the closed chain of points share. An element without points (only a stored
 // count of zero makes one) draws nothing and has an empty region and empty bounds.
+//
+// Vertex handles (AddPoints) are TPointRefs: handle i is point i. Inserting or deleting a point
+// (Points.insert, Points.erase, AddPoint, reading) makes every handle of the chain stale, so after
+// a node command the editor takes new handles (TChanger::SetElement).
 class TPointChain : public TElement {
  public:
   TPointList Points;
 
-  // Appends; the address is valid until the next point is added or removed.
-  TFloatPoint* AddPoint(TFloatPoint p);
+  // Appends (every handle of the chain goes stale).
+  void AddPoint(TFloatPoint p);
 
   gdi::Region GetRegion(gdi::Canvas& canvas) override;
   void MoveBy(TFloatPoint d) override;
   TFloatRect GetBounds(gdi::Canvas& canvas) override;
   gdi::Rect GetDeviceRect(gdi::Canvas& canvas) override;
-  void AddPoints(std::vector<TFloatPoint*>& list) override;
+  void AddPoints(std::vector<TPointRef>& list) override;
   void Scale(TFloatPoint origin, float fx, float fy) override;
   void Rotate90(TFloatPoint centre) override;
   void MirrorH(TFloatPoint centre) override;

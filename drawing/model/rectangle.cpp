@@ -75,9 +75,9 @@ gdi::Rect TRechteck::GetDeviceRect(gdi::Canvas& canvas) {
   return GrownDeviceRect(canvas, Rect, std::int64_t(HitTolerance(canvas, true)) + UsedPenWidth());
 }
 
-void TRechteck::AddPoints(std::vector<TFloatPoint*>& list) {
+void TRechteck::AddPoints(std::vector<TPointRef>& list) {
   RoundingHandle = RoundingHandlePoint(*this);
-  list.push_back(&RoundingHandle);
+  list.push_back(anchor_.Ref(RoundingHandle, 0));
 }
 
 void TRechteck::Scale(TFloatPoint origin, float fx, float fy) {

@@ -18,7 +18,7 @@ class TRechteck : public TElement {
   void MoveBy(TFloatPoint d) override;
   TFloatRect GetBounds(gdi::Canvas& canvas) override;
   gdi::Rect GetDeviceRect(gdi::Canvas& canvas) override;
-  void AddPoints(std::vector<TFloatPoint*>& list) override;
+  void AddPoints(std::vector<TPointRef>& list) override;
   void Scale(TFloatPoint origin, float fx, float fy) override;
   void PointsChanged() override;
   void Rotate90(TFloatPoint centre) override;
@@ -28,6 +28,9 @@ class TRechteck : public TElement {
   void SaveToStream(vcl::TStream& s) override;
   void LoadFromStream(vcl::TStream& s) override;
   TFloatPoint GetRefPoint() override;
+
+ private:
+  TPointAnchor anchor_;  // the handle to RoundingHandle goes stale when the rectangle dies
 };
 
 // (x1, y1 + Rounding).

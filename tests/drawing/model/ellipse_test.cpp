@@ -342,12 +342,12 @@ TEST(Ellipse, ScaleKeepsOneUnitAndTheArc) {
 
 TEST(Ellipse, DraggedPointsSetTheAnglesAndMovingKeepsThem) {
   auto e = Arc(0, 0);
-  std::vector<TFloatPoint*> points;
+  std::vector<TPointRef> points;
   e->AddPoints(points);
   ASSERT_EQ(points.size(), 2u);
-  EXPECT_EQ(points[0], &e->StartPoint);
-  EXPECT_EQ(points[1], &e->EndPoint);
-  *points[1] = {100, 10};  // dragged straight above the centre
+  EXPECT_EQ(points[0].Get(), &e->StartPoint);
+  EXPECT_EQ(points[1].Get(), &e->EndPoint);
+  *points[1].Get() = {100, 10};  // dragged straight above the centre
   e->PointsChanged();
   EXPECT_EQ(e->StartAngle, 0);
   EXPECT_EQ(e->EndAngle, static_cast<float>(kPi / 2));

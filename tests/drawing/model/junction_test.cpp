@@ -49,7 +49,7 @@ TEST(JunctionDot, TransformsMoveOnlyTheCentre) {
   dot.MoveBy({1, 2});
   EXPECT_EQ(dot.Centre, (TFloatPoint{11, -28}));
   EXPECT_EQ(dot.GetRefPoint(), dot.Centre);
-  std::vector<TFloatPoint*> points;
+  std::vector<TPointRef> points;
   dot.AddPoints(points);
   EXPECT_TRUE(points.empty());
 }

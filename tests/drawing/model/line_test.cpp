@@ -71,11 +71,11 @@ TEST(Line, TransformsMovesAndPoints) {
   TLinie l;
   l.P1 = {10, 20};
   l.P2 = {40, 25};
-  std::vector<TFloatPoint*> pts;
+  std::vector<TPointRef> pts;
   l.AddPoints(pts);
   ASSERT_EQ(pts.size(), 2u);
-  EXPECT_EQ(pts[0], &l.P1);
-  EXPECT_EQ(pts[1], &l.P2);
+  EXPECT_EQ(pts[0].Get(), &l.P1);
+  EXPECT_EQ(pts[1].Get(), &l.P2);
   l.MoveBy({1, 2});
   EXPECT_EQ(l.GetRefPoint(), (TFloatPoint{11, 22}));
   l.Rotate90({0, 0});

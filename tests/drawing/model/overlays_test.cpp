@@ -5,9 +5,11 @@
 #include <QImage>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "drawing/model/element.h"
+#include "drawing/model/polyline.h"
 #include "platform/gdi/raster.h"
 #include "tests/drawing/model/test_canvas.h"
 
@@ -114,19 +116,17 @@ TEST(Sizer, DrawsBlackSquaresOnTheirDevicePixelsAndMapsBack) {
 
 // ---- TChanger ----
 
-// An element with a few editable points, to see where the changer's addresses come from.
+// An element with a few editable points, to see where the changer's handles come from.
 class PointsElement : public TElement {
  public:
   PointsElement() : TElement(ekPolyline) {}
-  std::vector<TFloatPoint> points;
+  TPointList points;
   gdi::Region GetRegion(gdi::Canvas&) override { return {}; }
   void Draw(gdi::Canvas&) override {}
   void MoveBy(TFloatPoint) override {}
   TFloatRect GetBounds(gdi::Canvas&) override { return {}; }
   gdi::Rect GetDeviceRect(gdi::Canvas&) override { return {}; }
-  void AddPoints(std::vector<TFloatPoint*>& list) override {
-    for (TFloatPoint& p : points) list.push_back(&p);
-  }
+  void AddPoints(std::vector<TPointRef>& list) override { points.AddRefs(list); }
   void Scale(TFloatPoint, float, float) override {}
   void Rotate90(TFloatPoint) override {}
   void MirrorH(TFloatPoint) override {}
@@ -142,7 +142,9 @@ TEST(Changer, HoldsThePointsOfOneElementUntilCleared) {
   TChanger changer;
   changer.SetElement(&a);
   ASSERT_EQ(changer.Points().size(), 2u);
-  EXPECT_EQ(changer.Points()[1], &a.points[1]);
+  EXPECT_EQ(changer.Points()[1].Get(), &a.points[1]);
+  EXPECT_EQ(changer.Point(1), &a.points[1]);
+  EXPECT_EQ(changer.Point(2), nullptr);
   EXPECT_TRUE(changer.IsFor(&a));
   EXPECT_FALSE(changer.IsFor(&b));
   EXPECT_FALSE(changer.IsFor(nullptr));
@@ -175,14 +177,54 @@ TEST(Changer, SquaresAroundThePointsHitTheHighestIndex) {
   EXPECT_EQ(changer.VertexAt(page.canvas, 196, 146), 2);
   EXPECT_EQ(changer.VertexAt(page.canvas, 204, 150), -1);
 
-  // Moving a point through its address moves its handle.
-  changer.Points()[2]->x = Page::Lx(250);
+  // Moving a point through its handle moves the square.
+  changer.Point(2)->x = Page::Lx(250);
   EXPECT_EQ(changer.VertexAt(page.canvas, 250, 150), 2);
 
   const gdi::Region region = changer.GetRegion(page.canvas);
   EXPECT_TRUE(region.Contains(96, 96));
   EXPECT_TRUE(region.Contains(107, 103));
   EXPECT_FALSE(region.Contains(108, 100));
+}
+
+// The editor holds the handles while a node is inserted or deleted, or the element dies (undo,
+// cut). The changer then shows, hits and reaches nothing until it is given the element again.
+TEST(Changer, HandlesHeldAcrossNodeCommandsAndDeletionReachNothing) {
+  Page page;
+  auto pl = std::make_unique<TPolyline>();
+  pl->AddPoint({Page::Lx(100), Page::Ly(100)});
+  pl->AddPoint({Page::Lx(200), Page::Ly(100)});
+  TChanger changer;
+  changer.SetElement(pl.get());
+  ASSERT_EQ(changer.VertexAt(page.canvas, 200, 100), 1);
+  EXPECT_FALSE(changer.Stale());
+
+  for (int i = 0; i < 8; ++i) pl->Points.insert(1, {Page::Lx(150), Page::Ly(100 + i)});
+  EXPECT_TRUE(changer.Stale());
+  EXPECT_FALSE(changer.IsFor(pl.get()));
+  EXPECT_EQ(changer.Element(), pl.get());
+  EXPECT_EQ(changer.Point(1), nullptr);
+  EXPECT_EQ(changer.VertexAt(page.canvas, 200, 100), -1);
+  EXPECT_TRUE(changer.HandleRect(page.canvas, 1).IsEmpty());
+  EXPECT_TRUE(changer.GetRegion(page.canvas).IsEmpty());
+  const QImage before = page.image.copy();
+  changer.Draw(page.canvas);
+  EXPECT_EQ(page.image, before);
+
+  changer.SetElement(pl.get());  // after the command the editor shows the new points
+  ASSERT_EQ(changer.Points().size(), 10u);
+  EXPECT_TRUE(changer.IsFor(pl.get()));
+  EXPECT_EQ(changer.VertexAt(page.canvas, 200, 100), 9);
+  pl->Points.erase(9);
+  EXPECT_EQ(changer.VertexAt(page.canvas, 200, 100), -1);
+
+  changer.SetElement(pl.get());
+  pl.reset();  // deleted while its handles are held
+  EXPECT_TRUE(changer.Stale());
+  EXPECT_EQ(changer.Point(0), nullptr);
+  EXPECT_EQ(changer.VertexAt(page.canvas, 100, 100), -1);
+  changer.Draw(page.canvas);
+  EXPECT_TRUE(changer.GetRegion(page.canvas).IsEmpty());
 }
 
 TEST(Changer, DrawsWhiteSquaresWithBlackOutlinesInCopyMode) {

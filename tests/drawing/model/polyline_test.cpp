@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "drawing/model/globals.h"
@@ -370,19 +371,86 @@ TEST(Polyline, PolygonFillsAlternateAndShowsFeedbackWithoutOutline) {
   EXPECT_EQ(f.pen.mode, gdi::pmNot);
 }
 
-TEST(Polyline, PointAddressesStayValidAndTransformsReachEveryPoint) {
+// The node commands insert and delete points while the editor holds handles. Under ASan a handle
+// that kept the old address would be a use after free; it goes stale instead, on every change of
+// the number of points, and new handles reach the new points.
+template <class Chain>
+void HandlesSurviveNodeCommands() {
+  Chain pl;
+  AddAll(pl, {{0, 0}, {10, 0}});
+  std::vector<TPointRef> h;
+  pl.AddPoints(h);
+  for (int i = 0; i < 8; ++i) pl.AddPoint({float(i), 1});  // the block moves
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_FALSE(h[1]);
+  EXPECT_EQ(h[1].Get(), nullptr);
+  EXPECT_EQ(h[1].Index(), 1);  // which point it meant is still known
+
+  const auto fresh = [&] {
+    h.clear();
+    pl.AddPoints(h);
+    return h.size();
+  };
+  ASSERT_EQ(fresh(), 10u);
+  *h[9].Get() = {90, 9};
+  EXPECT_EQ(pl.Points[9], (TFloatPoint{90, 9}));
+  pl.Points.insert(1, {5, 0});  // new node between the first two
+  EXPECT_FALSE(h[0]);
+  EXPECT_FALSE(h[9]);
+  ASSERT_EQ(fresh(), 11u);
+  EXPECT_EQ(*h[1].Get(), (TFloatPoint{5, 0}));
+  EXPECT_EQ(*h[10].Get(), (TFloatPoint{90, 9}));
+  pl.Points.erase(10);  // delete the node whose handle is held
+  EXPECT_FALSE(h[10]);
+  EXPECT_FALSE(h[0]);
+  ASSERT_EQ(fresh(), 10u);
+  pl.Points.erase(10);  // nothing to delete: the handles stay
+  EXPECT_TRUE(h[9]);
+
+  // Reading a record into the element appends points.
+  vcl::TMemoryStream s;
+  pl.SaveToStream(s);
+  s.SetPosition(0);
+  pl.LoadFromStream(s);
+  EXPECT_FALSE(h[0]);
+  ASSERT_EQ(fresh(), 20u);
+
+  // A copy of a handle outlives its element and reaches nothing.
+  TPointRef kept = h[3];
+  {
+    auto dying = std::make_unique<Chain>();
+    AddAll(*dying, {{1, 1}});
+    std::vector<TPointRef> d;
+    dying->AddPoints(d);
+    kept = d[0];
+    EXPECT_TRUE(kept);
+  }
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(kept.Get(), nullptr);
+}
+
+TEST(Polyline, HandlesGoStaleWhenNodesAreInsertedOrDeletedAndWhenTheChainDies) {
+  HandlesSurviveNodeCommands<TPolyline>();
+  HandlesSurviveNodeCommands<TPolygon>();
+}
+
+TEST(Polyline, HandlesStayLiveThroughTransformsAndTransformsReachEveryPoint) {
   TPolyline pl;
   AddAll(pl, {{10, 20}, {30, 40}});
-  std::vector<TFloatPoint*> refs;
+  std::vector<TPointRef> refs;
   pl.AddPoints(refs);
   ASSERT_EQ(refs.size(), 2u);
-  // Editing moves the points through their addresses; transforms keep those addresses.
+  // Editing moves the points through their handles; transforms keep the handles live.
   pl.MoveBy({1, 1});
   pl.Rotate90({0, 0});
   pl.Scale({0, 0}, 2, 2);
-  *refs[1] = {35, 45};
+  pl.MirrorH({0, 0});
+  pl.PointsChanged();
+  ASSERT_TRUE(refs[1]);
+  *refs[1].Get() = {35, 45};
   EXPECT_EQ(pl.Points[1], (TFloatPoint{35, 45}));
-  EXPECT_EQ(refs[0], &pl.Points[0]);
+  EXPECT_EQ(refs[0].Get(), &pl.Points[0]);
+  EXPECT_EQ(refs[1].Index(), 1);
 
   TPolyline q;
   AddAll(q, {{10, 20}, {30.25f, -40}});

@@ -50,11 +50,11 @@ TEST(Rectangle, TheRoundingHandleIsClampedAndSnapsBackToTheLeftEdge) {
   } table[] = {{{0, 70}, 40}, {{0, -10}, 0}, {{0, 15}, 15}, {{30, 25}, 25}, {{0, 40}, 40}};
   for (const auto& row : table) {
     auto e = Box({0, 0, 100, 40});
-    std::vector<TFloatPoint*> points;
+    std::vector<TPointRef> points;
     e->AddPoints(points);
     ASSERT_EQ(points.size(), 1u);
-    ASSERT_EQ(points[0], &e->RoundingHandle);
-    *points[0] = row.dragged;
+    ASSERT_EQ(points[0].Get(), &e->RoundingHandle);
+    *points[0].Get() = row.dragged;
     e->PointsChanged();
     EXPECT_EQ(e->Rounding, row.rounding) << row.dragged.y;
     EXPECT_EQ(e->RoundingHandle, (TFloatPoint{0, row.rounding}));

@@ -334,7 +334,7 @@ TEST_F(TextTest, MovingMovesThePosition) {
   t.Position = {1, 2};
   t.MoveBy({10, -20});
   EXPECT_EQ(t.GetRefPoint(), (TFloatPoint{11, -18}));
-  std::vector<TFloatPoint*> points;
+  std::vector<TPointRef> points;
   t.AddPoints(points);
   EXPECT_TRUE(points.empty());
 }
