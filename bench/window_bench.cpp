@@ -39,7 +39,18 @@ struct Framework {
   ~Framework() { delete window; }
 };
 
+// Widgets need the application object; it lives as long as the program.
+void App() {
+  static int argc = 1;
+  static char name[] = "window_bench";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
+}
+
 Framework& Fw() {
+  App();
   static Framework fw;
   return fw;
 }
@@ -85,6 +96,7 @@ void FrameworkTexts(benchmark::State& state) {
 }
 
 QImage& Direct() {
+  App();
   static QImage image(kWidth, kHeight, QImage::Format_RGB32);
   return image;
 }
@@ -135,11 +147,4 @@ BENCHMARK(QPainterRects)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameworkTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(QPainterTexts)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

@@ -58,6 +58,22 @@ int VirtualKey(const QKeyEvent& event) {
   }
 }
 
+bool IsVisible(const QWidget* w) {
+  return w && w->isVisible();
+}
+QSize SizeOf(const QWidget* w) {
+  return w ? w->size() : QSize();
+}
+QRect RectOf(const QWidget* w) {
+  return w ? w->rect() : QRect();
+}
+QRect GeometryOf(const QWidget* w) {
+  return w ? w->geometry() : QRect();
+}
+void MoveTo(QWidget* w, int x, int y) {
+  if (w) w->move(x, y);
+}
+
 int ScreenPixelsPerInch(const QWidget* widget) {
   const QScreen* screen = widget ? widget->screen() : nullptr;
   if (!screen && qGuiApp) screen = QGuiApplication::primaryScreen();

@@ -128,6 +128,14 @@ class View : public QWidget {
   ScrollBar bars_[2];
 };
 
+// Plain widget queries, out of line: the system library calls these rather than the widget's
+// inline members, whose copies would otherwise join its exported symbols.
+bool IsVisible(const QWidget* w);
+QSize SizeOf(const QWidget* w);
+QRect RectOf(const QWidget* w);
+QRect GeometryOf(const QWidget* w);
+void MoveTo(QWidget* w, int x, int y);
+
 // The pixels per inch of the screen a view is shown on (of the primary screen without one; 96
 // without a screen).
 int ScreenPixelsPerInch(const QWidget* widget);

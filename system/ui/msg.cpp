@@ -1,6 +1,5 @@
 #include "system/ui/msg.h"
 
-#include <unistd.h>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -20,6 +19,7 @@
 #include "platform/gdi/cp1252.h"
 #include "platform/win/modal.h"
 #include "platform/win/view.h"
+#include "system/core/dirpath.h"
 #include "system/core/str_bounded.h"
 #include "system/ui/uierr.h"
 #include "system/ui/winview.h"
@@ -127,16 +127,6 @@ eMsgReturn FromButton(int id) {
     default:
       return eMsgReturnNone;
   }
-}
-
-std::string ProgramFolder() {
-  if (const char* home = std::getenv("LQ_HOME"); home && *home) return home;
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string exe(path, std::size_t(n));
-  const std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
 bool ReadText(const std::string& path, std::string& out) {
@@ -304,9 +294,9 @@ void DoHelpTextDialog(const char* fileName) {
   if (!ReadText(fileName, text)) {
     const std::string name(fileName);
     const std::size_t slash = name.rfind('/');
-    if (!ReadText(
-            ProgramFolder() + "/" + (slash == std::string::npos ? name : name.substr(slash + 1)),
-            text))
+    if (!ReadText(DirProgramFolderFind() + "/" +
+                      (slash == std::string::npos ? name : name.substr(slash + 1)),
+                  text))
       return;
   }
   QDialog dialog;

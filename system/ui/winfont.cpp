@@ -40,7 +40,7 @@ std::list<NativeEntry>& NativeCache() {
 
 constexpr char kSample[] = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG";
 
-double VerdanaWidthInPoints(LONG tenths) {
+double VerdanaWidthInPoints(void*, LONG tenths) {
   // Measured at 720 pixels per inch, where a pixel is a tenth of a point.
   gdi::Font f;
   f.name = "Verdana";
@@ -90,13 +90,13 @@ std::vector<std::string> WinFontInstalledFamilies() {
   return out;
 }
 
-LONG WinFontGenevaTenths(SHORT size, const std::function<double(LONG tenths)>& widthInPoints) {
+LONG WinFontGenevaTenths(SHORT size, WinWidthInPoints widthInPoints, void* context) {
   const LONG tenths = LONG(size) * 10;
   const LONG target = size == 10 ? tenths * 296 / 100 : tenths * 280 / 90;
   LONG height = tenths / 2, step = tenths / 2, best = tenths;
   double bestDiff = -1;
   while (step > 0) {
-    const double w = widthInPoints(height);
+    const double w = widthInPoints(context, height);
     if (w < 0) {
       UiErr(eErrorLevelLow, kUiFileFont, 1);
       return tenths;
@@ -115,7 +115,7 @@ const gdi::Font& WinNativeFont(const WinFont& font, const WinEnv& env, int dpiY)
   const WinFont& def = DefaultFont();
   std::string face = font.face[0] ? font.face : def.face;
   if (strcasecmp(face.c_str(), "Geneva") == 0 && font.size > 0)
-    tenths = WinFontGenevaTenths(font.size, VerdanaWidthInPoints);
+    tenths = WinFontGenevaTenths(font.size, VerdanaWidthInPoints, nullptr);
   if (tenths <= 0) tenths = LONG(def.size) * 10;
   auto& cache = NativeCache();
   for (const NativeEntry& e : cache) {
@@ -155,9 +155,39 @@ std::uint64_t WinNativeFontGeneration() {
   return gNativeGeneration;
 }
 
+bool IniGetFont(eIniFile file, const char* section, const char* key, const WinFont& defaultFont,
+                WinFont& font) {
+  WinFont read = defaultFont;
+  char face[kIniFaceCapacity];
+  std::memcpy(face, read.face, sizeof face);
+  face[sizeof face - 1] = '\0';
+  SHORT size = read.size;
+  USHORT style = read.style;
+  const bool found = IniGetFontParts(file, section, key, face, size, style);
+  read.SetFace(face);
+  read.size = size > 0 ? size : defaultFont.size;
+  read.style = style;
+  font = read;
+  return found;
+}
+
+bool IniSetFont(eIniFile file, const char* section, const char* key, const WinFont& font) {
+  return IniSetFontParts(file, section, key, font.face, font.size, font.style);
+}
+
 bool WinModuleInit() {
   WinFont f(WinFontDefaultFace(WinFontInstalledFamilies()).c_str(), 10, 0);
+  IniGetFont(eIniSettings, "System", "Font", f, f);
   WinFontDefaultSet(f);
+  WinDrawOptions& o = WinDrawOptionsGet();
+  char text[64];
+  IniGetString(eIniSettings, "System", "PrinterColors", "Yes", text, sizeof text);
+  o.printerToBlack = strcasecmp(text, "ToBlack") == 0;
+  if (!IniGetString(eIniSettings, "System", "ScalePrinterLines", "None", text, sizeof text))
+    IniGetString(eIniSettings, "System", "PrinterScaleLines", "None", text, sizeof text);
+  o.printerLines = strcasecmp(text, "All") == 0            ? WinPrinterLines::All
+                   : strcasecmp(text, "OverOnePixel") == 0 ? WinPrinterLines::OverOnePixel
+                                                           : WinPrinterLines::None;
   return true;
 }
 

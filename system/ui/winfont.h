@@ -2,11 +2,11 @@
 // Font descriptions, the default window font, the native font cache and the installed families.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "system/core/export.h"
+#include "system/core/ini.h"
 #include "system/core/list.h"
 #include "system/core/types.h"
 #include "system/ui/wintypes.h"
@@ -71,14 +71,22 @@ class LQ_API WinFontProperties {
   virtual void StyleBoldItalicSet(bool on);
 
  private:
-  class Entry;
+  class __attribute__((visibility("hidden"))) Entry;  // inside the library only
   Entry* Current();
   void Fill(std::vector<Family> families);
   DoubleList list_;
 };
 
-// The window module: the default window font on start; the pen, brush and font caches freed at
-// the end.
+// A font in the library's ini files: the face in double quotes, " Bold", " Italic", the size.
+// Reading starts from the default and takes what the value holds; true when the key was found.
+LQ_API bool IniGetFont(eIniFile file, const char* section, const char* key,
+                       const WinFont& defaultFont, WinFont& font);
+LQ_API bool IniSetFont(eIniFile file, const char* section, const char* key, const WinFont& font);
+
+// The window module: on start the default window font (the default face at 10 points, or "Font"
+// of section "System" in the settings file) and the printing options of that section
+// ("PrinterColors", "ScalePrinterLines" or "PrinterScaleLines"); the pen, brush and font caches
+// freed at the end.
 LQ_API bool WinModuleInit();
 LQ_API void WinModuleExit();
 
@@ -95,7 +103,8 @@ void WinFontDefaultSet(const WinFont& font);
 // `size` points should: a binary search over heights; widthInPoints measures the sample text at a
 // height in tenths of a point, answering a negative value when no font can be made (the size then
 // stays size x 10).
-LONG WinFontGenevaTenths(SHORT size, const std::function<double(LONG tenths)>& widthInPoints);
+using WinWidthInPoints = double (*)(void* context, LONG tenths);
+LONG WinFontGenevaTenths(SHORT size, WinWidthInPoints widthInPoints, void* context);
 
 // The native font cache: a device font (height in device pixels) for a description, a mapping
 // and a device's vertical resolution. The entry lives until the cache is freed.

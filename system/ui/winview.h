@@ -101,7 +101,8 @@ class LQ_API WinView {
   virtual ~WinView();
 
  private:
-  class Client;
+  // Inside the library only.
+  class __attribute__((visibility("hidden"))) Client;
   friend class Client;
   struct Command {
     std::function<void()> handler;

@@ -16,6 +16,7 @@
 #include "platform/win/dc.h"
 #include "platform/win/modal.h"
 #include "platform/win/view.h"
+#include "system/core/ini.h"
 #include "system/core/seams.h"
 #include "system/core/str_bounded.h"
 #include "system/ui/bitmap.h"
@@ -596,7 +597,7 @@ void WinWindow::WinHide() {
 
 bool WinWindow::WinIsVisible() {
   WinView* v = WinGetView();
-  return v && v->Widget() && v->Widget()->isVisible();
+  return v && v->Widget() && win::IsVisible(v->Widget());
 }
 
 void WinWindow::WinShowState(eWinShow state) {
@@ -639,7 +640,7 @@ void WinWindow::WinRectClientGet(LRCT* rect) {
   *rect = LRCT{};
   WinView* v = WinGetView();
   if (!v || !v->Widget()) return;
-  const QSize s = v->Widget()->size();
+  const QSize s = win::SizeOf(v->Widget());
   *rect = ToLogical(gdi::Rect{0, 0, s.width(), s.height()});
 }
 
@@ -677,7 +678,7 @@ bool WinWindow::WinUpdateRequired(LRCT* rect) {
   const gdi::Region* clip = dc.canvas().ClipRegion();
   const QRect q(d.left, d.top, d.Width(), d.Height());
   if (clip) return clip->qregion().intersects(q);
-  return q.intersects(v->Widget()->rect());
+  return q.intersects(win::RectOf(v->Widget()));
 }
 
 void WinWindow::WinUpdateDoNow() {
@@ -790,13 +791,47 @@ void WinWindow::WinMove(LRCT* rect) {
 
 void WinWindow::WinMoveWithScrollBars(LRCT*) {}
 
-bool WinWindow::WinPositionIniGet(eWinShow*, bool, int, const char*, const char*) {
-  // The library's ini files are not built yet.
-  return false;
+bool WinWindow::WinPositionIniSet(eIniFile file, const char* section, const char* key) {
+  if (!view_ || !view_->Widget() || !key) return false;
+  const int show = view_->Widget()->ShowCommand();
+  const int state = show == win::SW_SHOWMINIMIZED   ? eWinShowMinimized
+                    : show == win::SW_SHOWMAXIMIZED ? eWinShowMaximized
+                                                    : eWinShowNormal;
+  const QRect r = view_->Widget()->NormalRect();
+  const std::string k(key);
+  const bool a = IniSetInt(file, section, (k + "_State").c_str(), state);
+  const bool b = IniSetRect(file, section, (k + "_Rect").c_str(),
+                            LRCT{r.top(), r.left(), r.top() + r.height(), r.left() + r.width()});
+  return a && b;
 }
 
-bool WinWindow::WinPositionIniSet(int, const char*, const char*) {
-  return false;
+bool WinWindow::WinPositionIniGet(eWinShow* state, bool keepSize, eIniFile file,
+                                  const char* section, const char* key) {
+  if (!key) return false;
+  const std::string k(key);
+  if (state) {
+    int s = 0;
+    IniGetInt(file, section, (k + "_State").c_str(), 0, s);
+    *state = s == 1 ? eWinShowMinimized : s == 2 ? eWinShowMaximized : eWinShowNormal;
+  }
+  LRCT r{};
+  if (!IniGetRect(file, section, (k + "_Rect").c_str(), LRCT{}, r)) return false;
+  if (!view_ || !view_->Widget()) return true;
+  QWidget* target = view_->TopLevel() ? view_->TopLevel() : view_->Widget();
+  // A stored rectangle that is empty or absurd keeps the current size.
+  const bool usable = r.right > r.left && r.bottom > r.top && r.right - r.left <= 32767 &&
+                      r.bottom - r.top <= 32767;
+  if (keepSize || !usable)
+    win::MoveTo(target, r.left, r.top);
+  else
+    target->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  // Each edge in turn is pulled inside, the others kept.
+  const eWinPos k2 = eWinPosKeepSize, in = eWinPosPullInside;
+  WinPosition(nullptr, nullptr, k2, 0, k2, 0, in, 0, k2, 0);
+  WinPosition(nullptr, nullptr, k2, 0, k2, 0, k2, 0, in, 0);
+  WinPosition(nullptr, nullptr, in, 0, k2, 0, k2, 0, k2, 0);
+  WinPosition(nullptr, nullptr, k2, 0, in, 0, k2, 0, k2, 0);
+  return true;
 }
 
 void WinWindow::WinPosition(LRCT*, LRCT*, eWinPos leftMode, SHORT leftMargin, eWinPos topMode,
@@ -812,7 +847,7 @@ void WinWindow::WinPosition(LRCT*, LRCT*, eWinPos leftMode, SHORT leftMargin, eW
   if (parent_) {
     parent_->WinRectClientGet(&container);
     if (view_ && view_->Widget()) {
-      win = toLogical(view_->Widget()->geometry());
+      win = toLogical(win::GeometryOf(view_->Widget()));
     } else {
       WinRectOuterGet(&win);
     }
@@ -820,8 +855,8 @@ void WinWindow::WinPosition(LRCT*, LRCT*, eWinPos leftMode, SHORT leftMargin, eW
     // A top-level window is placed against the screen it is on.
     if (!view_ || !view_->Widget()) return;
     QWidget* top = view_->TopLevel() ? view_->TopLevel() : view_->Widget();
-    win = toLogical(top->geometry());
-    container = toLogical(win::ScreenAvailableFor(top->geometry()));
+    win = toLogical(win::GeometryOf(top));
+    container = toLogical(win::ScreenAvailableFor(win::GeometryOf(top)));
   }
   const LONG w = win.right - win.left, h = win.bottom - win.top;
   auto place = [](LONG& lo, LONG& hi, bool low, eWinPos mode, SHORT margin, LONG cLo, LONG cHi,
@@ -880,7 +915,7 @@ void WinWindow::WinIdleStop() {
 bool WinWindow::WinMouseInClient() {
   WinView* v = WinGetView();
   if (!v || !v->Widget()) return false;
-  return v->Widget()->rect().contains(v->Widget()->mapFromGlobal(QCursor::pos()));
+  return win::RectOf(v->Widget()).contains(v->Widget()->mapFromGlobal(QCursor::pos()));
 }
 
 void WinWindow::WinMouseMoveOn() {

@@ -106,9 +106,12 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   // units, for a top-level window).
   virtual void WinMove(LRCT* rect);
   virtual void WinMoveWithScrollBars(LRCT* rect);
-  virtual bool WinPositionIniGet(eWinShow* state, bool keepSize, int file, const char* section,
+  // The placement in an ini file: key + "_State" (0 normal, 1 minimised, 2 maximised) and
+  // key + "_Rect" (the normal rectangle in pixels). Reading moves the window there and pulls it
+  // inside its container, a top-level window onto the screen; false when the key is missing.
+  virtual bool WinPositionIniGet(eWinShow* state, bool keepSize, eIniFile file, const char* section,
                                  const char* key);
-  virtual bool WinPositionIniSet(int file, const char* section, const char* key);
+  virtual bool WinPositionIniSet(eIniFile file, const char* section, const char* key);
   virtual void WinPosition(LRCT* contain, LRCT* extra, eWinPos leftMode, SHORT leftMargin,
                            eWinPos topMode, SHORT topMargin, eWinPos rightMode, SHORT rightMargin,
                            eWinPos bottomMode, SHORT bottomMargin);

@@ -33,17 +33,24 @@ TEST(WinFont, DefaultFaceIsTheFirstInstalledOfTheList) {
 TEST(WinFont, GenevaSearchKeepsTheClosestTrial) {
   // A face exactly 2.5 points wide per tenth of a point... of height: width = tenths * 2.5.
   std::vector<LONG> trials;
-  const LONG got = WinFontGenevaTenths(12, [&](LONG tenths) {
-    trials.push_back(tenths);
-    return tenths * 2.5;
-  });
+  const LONG got = WinFontGenevaTenths(
+      12,
+      [](void* c, LONG tenths) {
+        static_cast<std::vector<LONG>*>(c)->push_back(tenths);
+        return tenths * 2.5;
+      },
+      &trials);
   // The target for 12 points is 120 * 280 / 90 = 373 (integer): 149.2 tenths is the answer.
   EXPECT_NEAR(got, 149, 2);
   EXPECT_EQ(trials.front(), 60);  // half the size in tenths
   // Size 10 aims at 296.
-  EXPECT_NEAR(WinFontGenevaTenths(10, [](LONG t) { return t * 2.0; }), 148, 2);
+  EXPECT_NEAR(WinFontGenevaTenths(
+                  10, [](void*, LONG t) { return t * 2.0; }, nullptr),
+              148, 2);
   // A face that cannot be made leaves the size as it is.
-  EXPECT_EQ(WinFontGenevaTenths(12, [](LONG) { return -1.0; }), 120);
+  EXPECT_EQ(WinFontGenevaTenths(
+                12, [](void*, LONG) { return -1.0; }, nullptr),
+            120);
   std::uint32_t code, extra;
   EXPECT_TRUE(TraceDeferredGet(code, extra));
   TraceDeferredClear();
