@@ -120,7 +120,6 @@ void TForm1::BuildLayout() {
   ToolBar1 = new QToolBar(PageScroller1);
   ToolBar1->setObjectName("ToolBar1");
   ToolBar1->setIconSize(QSize(kGlyphSize, kGlyphSize));
-  ToolBar1->setStyleSheet("QToolButton { min-width: 21px; min-height: 20px; padding: 1px; }");
   ToolBar1->setMovable(false);
   outer->addWidget(Panel4);
 
@@ -143,7 +142,6 @@ void TForm1::BuildLayout() {
   TB_Modus->setOrientation(Qt::Vertical);
   TB_Modus->setMovable(false);
   TB_Modus->setIconSize(QSize(kGlyphSize, kGlyphSize));
-  TB_Modus->setStyleSheet("QToolButton { min-width: 21px; min-height: 24px; }");
   pm->addWidget(TB_Modus);
   pm->addStretch(1);
   rightLayout->addWidget(P_Modus);
@@ -645,6 +643,13 @@ void TForm1::BuildToolBars() {
   TB_Raster->setMenu(Popup_Raster);
   button(TB_ZoomFunction, "TB_ZoomFunction", "Zoom", nullptr);
   TB_ZoomFunction->setMenu(Popup_Zoom);
+  // Flat buttons of 27 x 26 pixels; the drop-down buttons are wider by their arrow.
+  for (QAction* a : ToolBar1->actions()) {
+    if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a))) {
+      b->setAutoRaise(true);
+      b->setFixedSize(a->menu() ? QSize(39, 26) : QSize(27, 26));
+    }
+  }
   if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(TB_Raster))) {
     b->setPopupMode(QToolButton::MenuButtonPopup);
   }
@@ -685,6 +690,9 @@ void TForm1::BuildToolBars() {
     a->setEnabled(m.tag == 0);  // the drawing tools come with the tool modes
     ModeGroup->addAction(a);
     if (m.en) EnglishHint(a, m.en);
+  }
+  for (QAction* a : TB_Modus->actions()) {
+    if (auto* b = qobject_cast<QToolButton*>(TB_Modus->widgetForAction(a))) b->setFixedSize(27, 30);
   }
   TB_Standard->setChecked(true);
 }
