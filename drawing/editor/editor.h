@@ -306,8 +306,13 @@ class TEditor : public vcl::TPaintBox {
   void BuildRegularPolygon(TElement& polygon, float left, float top, float right);
 
   // ---- Undo and redo ----
+  // Takes the pending snapshot of an operation that may change the page.
   void BeginUndoStep();
+  // Forgets the pending snapshot of an operation that ended without a change.
+  void DropUndoStep();
   void PushUndo();
+  // Undo and redo do nothing while the button is down or an element is under construction; a
+  // step that would not change the page (a snapshot equal to it) is passed over.
   void Undo();
   void Redo();
 
@@ -377,7 +382,10 @@ class TEditor : public vcl::TPaintBox {
  private:
   void LoadToolCursors();
   void DestroyElements();
-  void RestoreSnapshot(vcl::TMemoryStream& snapshot);
+  // Moves one step from one history list to the other; false when there was none to take.
+  bool StepHistory(std::vector<std::unique_ptr<vcl::TMemoryStream>>& from,
+                   std::vector<std::unique_ptr<vcl::TMemoryStream>>& to);
+  void ReplaceElements(vcl::TMemoryStream& snapshot);
   void ForgetElementReferences();
   void FireChange();
 

@@ -175,6 +175,7 @@ gdi::RasterDevice& TPaintBox::BufferDevice() {
 
 void TPaintBox::Invalidate() {
   EnsureBuffer();
+  placed_ = QRect(Left(), Top(), width(), height());
   invalid_ = QRegion(0, 0, buffer_.width(), buffer_.height());
   QWidget::update();
 }
@@ -243,15 +244,23 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
   }
 }
 
+void TPaintBox::GeometryChanged() {
+  // A resize event that Qt delivers late (before the first show) changes nothing.
+  const QRect now(Left(), Top(), width(), height());
+  if (now == placed_) return;
+  placed_ = now;
+  DeviceAreaChanged();
+}
+
 void TPaintBox::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (!Host()) DeviceAreaChanged();
+  GeometryChanged();
 }
 
 void TPaintBox::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // The device area stays; the control's place in it moved.
-  if (Host()) DeviceAreaChanged();
+  // Within a host the device area stays and the control's place in it moved.
+  if (Host()) GeometryChanged();
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* e) {

@@ -139,12 +139,14 @@ class TPaintBox : public QWidget {
 
  private:
   void EnsureBuffer();
+  void GeometryChanged();
   QPoint DeviceOffset() const;  // client point + offset = device point
 
   QImage buffer_;
   std::unique_ptr<gdi::RasterDevice> device_;
   std::unique_ptr<gdi::Canvas> canvas_;
   QRegion invalid_;
+  QRect placed_;  // where the control was when the buffer was last made or invalidated whole
   bool inPaint_ = false;
   TCursor cursor_ = crDefault;
 };
