@@ -877,6 +877,7 @@ void TForm1::CreatePage(const std::string& name) {
   page->OnComponentHint = [this](TEditor*, const std::string& identifier,
                                  const std::string& value) { ShowElementHint(identifier, value); };
   page->ToolMode = mode;
+  page->ApplyMode();
   page->PopupMenu = Plan_Popup;
   page->NodePopup = Knoten_Popup;
   page->GridContrast = GridContrast;
@@ -910,6 +911,7 @@ void TForm1::Blatt_TabsChange(int newIndex) {
   if (newIndex >= 0 && newIndex < int(Pages.size())) {
     ShowPage(newIndex);
     CurrentPage->ToolMode = mode;
+    CurrentPage->ApplyMode();
   }
 }
 
@@ -985,7 +987,10 @@ void TForm1::EditorViewScrolled(bool horizontal, bool vertical) {
 
 void TForm1::SetSelectMode() {
   TB_Standard->setChecked(true);
-  if (const int sel = SelectedPage(); sel >= 0) Pages[std::size_t(sel)]->ToolMode = tmSelect;
+  if (const int sel = SelectedPage(); sel >= 0) {
+    Pages[std::size_t(sel)]->ToolMode = tmSelect;
+    Pages[std::size_t(sel)]->ApplyMode();
+  }
   L_Hint1->setText(tarvo::English()
                        ? "Edit: Use mode to select, move, delete elements ..."
                        : U("Bearbeiten: Elemente auswählen, verschieben, löschen ..."));
