@@ -804,6 +804,8 @@ void TForm1::OpenCommandLineFile(const std::string& argument) {
   } else {
     FileName.clear();
   }
+  // A drawing always has a page, whatever the reader managed.
+  if (Pages.empty()) CreatePage(tarvo::English() ? "Page 1" : "Blatt 1");
   UpdateCaption();
 }
 

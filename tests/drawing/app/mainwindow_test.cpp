@@ -254,6 +254,9 @@ TEST_F(MainWindowTest, ADrawingNamedOnTheCommandLineIsReadByItsAbsolutePath) {
   EXPECT_NE(messages_[0].find(dir_ + "Plan.TVX"), std::string::npos);
   EXPECT_TRUE(form.FileName.empty());
   EXPECT_EQ(form.windowTitle(), "Tarvo 5.0");
+  ASSERT_EQ(form.Pages.size(), 1u);
+  EXPECT_EQ(form.CurrentPage, form.Pages[0]);
+  EXPECT_EQ(form.Blatt_Tabs->count(), 1);
 }
 
 TEST_F(MainWindowTest, ADialogsHelpIdentifierReachesTheHelpService) {
