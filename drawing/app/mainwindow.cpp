@@ -829,6 +829,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
+  // What is written is taken while the window and its timers are whole; nothing fires while the
+  // window goes (a message box below runs its own event loop).
+  const TSettings settings = GatherSettings();
   CloseSplash();
   SplashTimer.SetEnabled(false);
   AutoSaveTimer.SetEnabled(false);
@@ -839,7 +842,7 @@ void TForm1::FormClose() {
   RulerFont.reset();
   ClipboardStream.reset();
   TransferStream.reset();
-  SaveSettings();
+  WriteSettingsFile(settings);
   vcl::Application().HelpQuit();
   if (vcl::Application().OnContextHelp && IsMainWindow()) vcl::Application().OnContextHelp = {};
   LibraryFolders.clear();
@@ -1058,11 +1061,12 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::SaveSettings() {
-  // Only what was read is written back: a window that never read its settings (the component
-  // editor, a start that stopped early) leaves the user's file alone.
-  if (!IsMainWindow() || !SettingsFile || !settingsLoaded_) return;
+  WriteSettingsFile(GatherSettings());
+}
+
+TSettings TForm1::GatherSettings() const {
   TSettings s = settings_;
-  const bool maximised = isMaximized();
+  const bool maximised = isMaximized() || (windowState() & Qt::WindowMaximized);
   const QRect g = maximised || !isVisible() ? normalGeometry() : geometry();
   if (g.isValid()) {
     s.WindowX = g.x();
@@ -1070,7 +1074,7 @@ void TForm1::SaveSettings() {
     s.WindowW = g.width();
     s.WindowH = g.height();
   }
-  s.WindowMax = maximised || (windowState() & Qt::WindowMaximized);
+  s.WindowMax = maximised;
   if (const QList<int> sizes = Splitter1->sizes(); !sizes.isEmpty() && sizes[0] > 0) {
     s.BiboW = sizes[0];
   }
@@ -1091,12 +1095,19 @@ void TForm1::SaveSettings() {
   if (CB_Bibo->count() > 0) s.BiboAktiv = CB_Bibo->currentIndex();
   s.LineDefault = LineDefault;
   s.FillDefault = FillDefault;
+  return s;
+}
+
+void TForm1::WriteSettingsFile(const TSettings& s) {
+  // Only what was read is written back: a window that never read its settings (the component
+  // editor, a start that stopped early) leaves the user's file alone.
+  if (!IsMainWindow() || !SettingsFile || !settingsLoaded_) return;
   if (!WriteSettings(*SettingsFile, s)) {
     // Reported once; the close goes on.
-    const std::string text = (tarvo::English() ? "The settings could not be saved:\n"
-                                               : "Die Einstellungen konnten nicht "
-                                                 "gespeichert werden:\n") +
-                             SettingsFile->LastError();
+    const std::string text =
+        (tarvo::English() ? "The settings could not be saved:\n"
+                          : "Die Einstellungen konnten nicht gespeichert werden:\n") +
+        SettingsFile->LastError();
     win::MessageBox(this, text, "Tarvo", win::MB_OK | win::MB_ICONEXCLAMATION);
   }
   settings_ = s;
