@@ -701,7 +701,9 @@ void TForm1::BuildToolBars() {
 
 void TForm1::FormCreate() {
   const std::string folder = ProgramFolder();
-  Language = ReadLanguage(folder);   // 1
+  // 1: the language file of the program folder, or the one installed beside the program.
+  const std::string languageFile = FindProgramFile("SRRACHE.INI");
+  Language = ReadLanguage(languageFile.substr(0, languageFile.rfind('/') + 1));
   FileVersion = CurrentFileVersion;  // 2
   SetSprache();                      // 3
   SettingsFile = std::make_unique<vcl::TIniFile>(vcl::FindFileNoCase(folder, "TARVO50.INI"));
