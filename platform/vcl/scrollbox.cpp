@@ -106,11 +106,11 @@ int TScrollBoxEx::VertPosition() const {
 }
 
 int TScrollBoxEx::HorzRange() const {
-  return horizontalScrollBar()->maximum() + ClientWidth();
+  return rangeW_;
 }
 
 int TScrollBoxEx::VertRange() const {
-  return verticalScrollBar()->maximum() + ClientHeight();
+  return rangeH_;
 }
 
 void TScrollBoxEx::SetHorzPosition(int pos) {
@@ -133,6 +133,8 @@ void TScrollBoxEx::UpdateScrollRange() {
     right = std::max(right, w->x() + h + w->width());
     bottom = std::max(bottom, w->y() + v + w->height());
   }
+  rangeW_ = right;
+  rangeH_ = bottom;
   QScrollBar* hb = horizontalScrollBar();
   QScrollBar* vb = verticalScrollBar();
   hb->setPageStep(std::max(ClientWidth(), 1));
@@ -149,8 +151,8 @@ void TScrollBoxEx::scrollContentsBy(int dx, int dy) {
     if (auto* w = qobject_cast<QWidget*>(o)) w->move(w->x() + dx, w->y() + dy);
   }
   inRangeUpdate_ = false;
-  lastH_ = HorzPosition();
-  lastV_ = VertPosition();
+  // What the client area shows moved: the controls paint it again.
+  NotifyControls();
 }
 
 void TScrollBoxEx::Action(bool horz, int action) {

@@ -82,7 +82,7 @@ class TScrollBoxEx : public QAbstractScrollArea {
   void Action(bool horz, int action);
   void NotifyControls();
   bool inRangeUpdate_ = false;
-  int lastH_ = 0, lastV_ = 0;
+  int rangeW_ = 0, rangeH_ = 0;  // the extent of the scrolled plane
 };
 
 }  // namespace vcl

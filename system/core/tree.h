@@ -56,7 +56,7 @@ class LQ_API Tree {
   virtual TreeElement* RootPrev();
 
  private:
-  DoubleList& SiblingsOf(TreeElement* node);
+  LQ_HIDDEN DoubleList& SiblingsOf(TreeElement* node);
 
   DoubleList roots;  // of TreeElement, owned
   TreeElement* current = nullptr;

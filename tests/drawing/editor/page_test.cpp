@@ -8,6 +8,7 @@
 #include "drawing/model/globals.h"
 #include "editor_fixture.h"
 #include "platform/gdi/recording.h"
+#include "platform/vcl/scrollbox.h"
 
 namespace tarvo {
 namespace {
@@ -118,6 +119,31 @@ TEST(EditorPage, BadValuesFromFilesLeaveAUsablePage) {
   }
 }
 
+TEST(EditorPage, InAScrolledHostDevicePixelsAreThoseOfItsClientArea) {
+  vcl::TScrollBoxEx box;
+  box.resize(400, 300);
+  box.show();
+  auto* e = new TEditor(box.ClientArea());
+  e->SetZoom(1.0f);
+  EXPECT_EQ(box.HorzRange(), 2970);
+  box.SetHorzPosition(100);
+  box.SetVertPosition(50);
+  EXPECT_EQ(e->Left(), -100);
+  EXPECT_EQ(e->Top(), -50);
+  e->SetupCanvas();
+  EXPECT_EQ(e->Canvas().LPtoDP({300, 200}), (gdi::Point{200, 150}));
+  e->Elements.push_back(MakeRect(300, 200, 400, 300, 0x0000FF));
+  e->Repaint();
+  EXPECT_EQ(e->BackBuffer().size(), box.ClientArea()->size());
+  EXPECT_EQ(PixelAt(*e, 250, 200), QColor(255, 0, 0));
+  EXPECT_EQ(e->ElementAt({250, 200}), e->Elements[0].get());
+  gdi::Point reported;
+  e->OnCursorStatus = [&](TEditor*, const std::string&, const std::string&, const std::string&,
+                          const std::string&, float, gdi::Point p) { reported = p; };
+  e->ShowCoordinates({300, 200});  // client pixels
+  EXPECT_EQ(reported, (gdi::Point{200, 150}));
+}
+
 TEST(EditorPage, MaxZoomFollowsTheLargerPageSide) {
   TEditor e;
   EXPECT_FLOAT_EQ(e.MaxZoom(), 10.0f);
@@ -164,8 +190,8 @@ TEST(EditorPaint, GridEndsWithTheFirstLineBeyondThePage) {
   c.SetMapMode(gdi::MM_TEXT);
   e.DrawGrid(c);
   std::vector<int> xs;
-  for (const auto* r : dev.Of(gdi::RecordingDevice::Op::Line)) {
-    if (r->points[0].x == r->points[1].x) xs.push_back(r->points[0].x);
+  for (const auto* r : dev.Of(gdi::RecordingDevice::Op::FillRect)) {
+    if (r->rect.Width() == 1) xs.push_back(r->rect.left);
   }
   // 1 mm spacing: lines at 1 .. 10 mm and the first one beyond, 11 mm.
   ASSERT_EQ(xs.size(), 11u);

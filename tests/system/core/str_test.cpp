@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#ifndef LQ_THROUGH_LIBRARY
 #include "system/core/seams.h"
+#endif
 
 namespace {
 
@@ -177,12 +179,14 @@ TEST(Str, NewAndResourcesAreHeapCopies) {
   EXPECT_STREQ(copy.get(), "text");
   EXPECT_EQ(StrNew(nullptr), nullptr);
 
+#ifndef LQ_THROUGH_LIBRARY  // the resources come from a fake of the library's seams
   SeamsRecorder fake;
   fake.resources[{nullptr, 500}] = "Zentrik";
   std::unique_ptr<char[]> res(StrRes(nullptr, 500));
   ASSERT_NE(res, nullptr);
   EXPECT_STREQ(res.get(), "Zentrik");
   EXPECT_EQ(StrRes(nullptr, 501), nullptr);
+#endif
 }
 
 TEST(Str, SearchAndCompare) {
