@@ -84,6 +84,7 @@ QToolButton* SmallButton(QWidget* parent, const char* name, const QString& text)
 TForm1::TForm1(TRole role, QWidget* parent) : QMainWindow(parent), role_(role) {
   setObjectName(role == TRole::MainWindow ? "Form1" : "BauteilEditor");
   BuildLayout();
+  ConnectDocumentCommands();
   FormCreate();
 }
 
@@ -717,7 +718,7 @@ void TForm1::FormCreate() {
   ActiveLibraryFolder = 0;
   ClipboardStream = std::make_unique<vcl::TMemoryStream>();  // 10
   TransferStream = std::make_unique<vcl::TMemoryStream>();
-  ScreenPalette = DefaultScreenPalette();  // every screen here has more than 8 bits per pixel
+  ScreenPalette = CreateScreenPalette();
   Pages.clear();
   // 11: German texts also serve language numbers without texts of their own.
   CreatePage(tarvo::English() ? "New page" : "Neues Blatt");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/app/autosave.h"
 #include "drawing/app/globals.h"
 #include "drawing/app/mru.h"
 #include "drawing/app/settings.h"
@@ -28,6 +29,7 @@ class QToolButton;
 namespace vcl {
 class TIniFile;
 class TMemoryStream;
+class TStream;
 class TScrollBoxEx;
 }  // namespace vcl
 
@@ -118,9 +120,47 @@ class TForm1 : public QMainWindow {
   void OpenCommandLineFile(const std::string& argument);
 
   // The drawing files (declared here, built with the drawing document files).
-  bool ReadDrawingFile(const std::string& fileName);
+  // WriteDrawingFile returns whether the file was written; a failure has been shown and changed
+  // nothing. ReadDrawingFile reads the file whole before it replaces or adds pages.
+  bool WriteDrawingFile(const std::string& fileName, bool Library = false, bool SinglePage = false,
+                        bool Background = false);
+  void WritePageRecord(vcl::TStream& s, int index, bool Library);
+  bool ReadDrawingFile(const std::string& fileName, bool Library = false, bool SinglePage = false,
+                       bool Background = false);
+  void ReadPageRecord(vcl::TStream& s, bool Library);
   bool WillsteNeu();
   void UpdateCaption();
+  // File commands; Save and Save as return whether the drawing was written.
+  void Neu1Click();
+  void OeffnenClick();
+  bool SpeichernClick();
+  bool SpeichernunterClick();
+  void MRUListClick(const std::string& entry);
+  void Datei1Click();
+  void Blattspeichernunter1Click();
+  void Blattladen1Click();
+  void Hintergrundspeichern1Click();
+  void Hintergrundladen1Click();
+  // Auto-save.
+  void AutoSpeichern1Click();
+  void AutoSaveTimerTimer();
+  TAutoSave AutoSave;
+
+  // Page commands and page properties (pageswindow.cpp).
+  void EditPageProperties(int index);
+  void NeuesBlatt1Click();
+  void Blattlschen1Click();
+  void Blatteinrichten1Click();
+  void Blattkopieren1Click();
+  void Blattnachlinks1Click();
+  void Blattnachrechts1Click();
+  void Blatteinsnachlinks1Click();
+  void Blatteinsnachrechts1Click();
+  void Bearbeiten1Click();
+  // The palette every page shares, for the screen's colour depth.
+  TPalette CreateScreenPalette() const;
+  // Binds the file and page commands to their menu items, buttons and timer.
+  void ConnectDocumentCommands();
 
   // Recent files shown before File > Exit.
   void RefreshRecentFilesMenu();

@@ -276,22 +276,18 @@ TEST_F(MainWindowTest, RecentFilesComeBackInTheirOrderBeforeExit) {
 }
 
 TEST_F(MainWindowTest, ADrawingNamedOnTheCommandLineIsReadByItsAbsolutePath) {
-  Put("Plan.TVX", "TARVO50");
   TForm1 form;
   form.SplashTimerTimer();
+  ASSERT_TRUE(form.WriteDrawingFile(dir_ + "Plan.TVX"));
   char old[4096];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(chdir(dir_.c_str()), 0);
   form.OpenCommandLineFile("Plan.TVX");
   ASSERT_EQ(chdir(old), 0);
   form.OpenCommandLineFile("missing.tvx");  // no such file: ignored
-  ASSERT_EQ(messages_.size(), 1u);          // drawings cannot be read yet: said plainly
-  EXPECT_NE(messages_[0].find(dir_ + "Plan.TVX"), std::string::npos);
-  EXPECT_TRUE(form.FileName.empty());
-  EXPECT_EQ(form.windowTitle(), "Tarvo 5.0");
-  ASSERT_EQ(form.Pages.size(), 1u);
-  EXPECT_EQ(form.CurrentPage, form.Pages[0]);
-  EXPECT_EQ(form.Blatt_Tabs->count(), 1);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(form.FileName, dir_ + "Plan.TVX");  // the real path, absolute, its case kept
+  EXPECT_EQ(form.Pages.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ADialogsHelpIdentifierReachesTheHelpService) {
