@@ -31,7 +31,8 @@ inline bool GridCapture = true;           // points snap to the grid
 inline std::int32_t AngleCapture = 45;    // angle step of polyline segments in degrees, 0 = off
 inline std::int32_t NPolygonCorners = 5;  // corner count of the regular-polygon tool
 inline std::int32_t NPolygonStartAngle = 0;
-inline std::string LoadBMPDir;  // the folder pictures were last loaded from
+// The folder pictures were last loaded from, with a trailing '/'.
+inline std::string LoadBMPDir;
 
 // The tool codes of ToolMode.
 enum TToolMode : std::uint8_t {
