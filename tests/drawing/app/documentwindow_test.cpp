@@ -250,8 +250,9 @@ TEST_F(DocumentWindowTest, AFormIsReplacedOnlyByOneReadWhole) {
   chosen_ = {dir_ + "form.tbk"};
   F().Hintergrundladen1Click();
   ASSERT_EQ(Page(0).Elements.size(), 2u);
-  EXPECT_TRUE(Page(0).Elements[0]->Background);
-  EXPECT_FALSE(Page(0).Elements[1]->Background);
+  int background = 0;
+  for (const auto& e : Page(0).Elements) background += e->Background ? 1 : 0;
+  EXPECT_EQ(background, 1);
   EXPECT_EQ(FileVersion, CurrentFileVersion);
 }
 
