@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTabBar>
@@ -328,7 +329,12 @@ TEST_F(DocumentWindowTest, SaveAsNamesTheDrawingAndTheSaveQuestionFollowsTheUser
   F().MRUListClick(dir_ + "gone.tvx");
   F().Datei1Click();
   EXPECT_EQ(F().MRUList.Items(), std::vector<std::string>{dir_ + "Neu/Plan.TVX"});
-  F().MRUListClick(dir_ + "Neu/Plan.TVX");
+  // The File menu's entry opens it.
+  QAction* recent = nullptr;
+  for (QAction* a : F().Datei1->actions())
+    if (a->property("recent").toBool()) recent = a;
+  ASSERT_NE(recent, nullptr);
+  recent->trigger();
   EXPECT_EQ(F().FileName, dir_ + "Neu/Plan.TVX");
   EXPECT_EQ(Page(0).Elements.size(), 1u);
 }
