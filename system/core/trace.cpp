@@ -114,7 +114,10 @@ void TraceException(const char* text) {
 
 void ERR(eErrorLevel level, std::uint32_t module, std::uint32_t file, std::uint32_t location,
          void* extra, int stringId) {
-  const std::uint32_t code = TracePackedCode(level, module, file, location, extra != nullptr);
+  // The parts are combined as they come, without masking: callers keep each within its field,
+  // and a part that is too wide shows in the code and the dump rather than being cut unseen.
+  const std::uint32_t fields = location | file << 12 | module << 18 | std::uint32_t(level) << 28;
+  const std::uint32_t code = fields | (extra != nullptr ? 1u : 0u) << 24;
   // The ring holds 32 bits; of a pointer that is its low half.
   const auto extraValue = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(extra));
   TraceCode(code);
@@ -130,15 +133,14 @@ void ERR(eErrorLevel level, std::uint32_t module, std::uint32_t file, std::uint3
   }
   if (text.empty()) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "Error dump module %x file %x loc %x", (code >> 18) & 0x3Fu,
-                  (code >> 12) & 0x3Fu, code & 0xFFFu);
+    std::snprintf(buf, sizeof buf, "Error dump module %x file %x loc %x", module, file, location);
     text = buf;
   }
   TraceDump(text.c_str());
 
   // The most severe fault waits for the idle call; one of the same level replaces it.
   if (TraceCodeLevel(code) >= TraceCodeLevel(deferredCode)) {
-    deferredCode = code & ~(1u << 24);
+    deferredCode = fields;
     deferredExtra = extraValue;
   }
 }

@@ -193,6 +193,20 @@ TEST_F(TraceTest, ErrTracesDumpsAndDefersTheFault) {
   EXPECT_EQ(extra, 0u);
 }
 
+// The parts are not masked: a location wider than its field shows whole in the dump and spills
+// into the code, as the callers' rule leaves it.
+TEST_F(TraceTest, ErrCombinesThePartsWithoutMasking) {
+  ERR(eErrorLevelLow, 1, 20, 0x1005, nullptr, 0);
+  std::string header;
+  const std::vector<unsigned> e = DumpEntries(Log(), &header);
+  EXPECT_EQ(header, "$STARTDUMP(3) Error dump module 1 file 14 loc 1005");
+  ASSERT_EQ(e.size(), 256u);
+  EXPECT_EQ(e[253], 0x55005u);
+  std::uint32_t code = 0, extra = 0;
+  EXPECT_TRUE(TraceDeferredGet(code, extra));
+  EXPECT_EQ(code, 0x55005u);
+}
+
 TEST_F(TraceTest, OnlyAFaultAsSevereReplacesTheDeferredOne) {
   struct Step {
     eErrorLevel level;
