@@ -20,6 +20,7 @@ std::uint32_t logCode = 0;
 
 std::uint32_t deferredCode = 0;
 std::uint32_t deferredExtra = 0;
+std::time_t (*noteClock)() = nullptr;  // the dated notes' clock; null: std::time
 
 // Appends the text to the error log in one write; skipped while logging is off or when the file
 // cannot be opened (tracing never fails).
@@ -91,7 +92,7 @@ void TraceNote(const char* first, const char* second) {
 
 void TraceNoteDate(const char* text) {
   if (!logging) return;
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = noteClock ? noteClock() : std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   // The classic locale keeps the month names and digits the same whatever the user's locale is.
@@ -171,4 +172,8 @@ bool TraceDeferredGet(std::uint32_t& code, std::uint32_t& extra) {
 void TraceDeferredClear() {
   deferredCode = 0;
   deferredExtra = 0;
+}
+
+void TraceClockSet(std::time_t (*c)()) {
+  noteClock = c;
 }
