@@ -93,6 +93,20 @@ inline std::string ReadInto(vcl::TMemoryStream& in, Reading& r) {
   for (const auto& e : r.background)
     if (!e->Background) return "a background element is not background";
   if (std::string f = RoundTripFault(r.background); !f.empty()) return "background: " + f;
+
+  // The background list written as a background file reads back to the same elements.
+  vcl::TMemoryStream file;
+  SaveBackgroundBlock(file, r.background);
+  file.SetPosition(0);
+  TElementList again;
+  try {
+    LoadBackgroundBlock(file, again, Events());
+  } catch (const vcl::EStreamError& e) {
+    return std::string("a written background file does not read back: ") + e.what();
+  }
+  if (FileVersion != CurrentFileVersion) return "FileVersion changed by a background reread";
+  if (file.Position() != file.Size()) return "a written background file reads back short";
+  if (Write(again) != Write(r.background)) return "a written background file reads back other";
   return {};
 }
 

@@ -440,11 +440,16 @@ void Dib::WriteBmp(std::vector<std::uint8_t>& out) const {
     out.insert(out.end(), source_->begin(), source_->end());
     return;
   }
-  const bool fields = (bpp_ == 16 || bpp_ == 32) && !(masks_.red == DefaultMasks(bpp_).red &&
-                                                      masks_.green == DefaultMasks(bpp_).green &&
-                                                      masks_.blue == DefaultMasks(bpp_).blue);
+  const bool fields = (bpp_ == 16 || bpp_ == 32) && (!(masks_.red == DefaultMasks(bpp_).red &&
+                                                       masks_.green == DefaultMasks(bpp_).green &&
+                                                       masks_.blue == DefaultMasks(bpp_).blue) ||
+                                                     masks_.alpha != 0);
+  // An alpha mask has no place after the 40-byte header: such a bitmap gets the 56-byte header,
+  // which holds all four masks.
+  const bool alpha = fields && masks_.alpha != 0;
+  const std::size_t headerSize = alpha ? 56 : kInfoHeaderSize;
   const std::size_t offset =
-      kFileHeaderSize + kInfoHeaderSize + (fields ? 12 : 0) + palette_.size() * 4;
+      kFileHeaderSize + headerSize + (fields && !alpha ? 12 : 0) + palette_.size() * 4;
   const std::size_t imageSize = bits_.size();
   // Within kMaxPixelBytes, so the 32-bit size fields cannot overflow.
   const std::size_t fileSize = offset + imageSize;
@@ -455,7 +460,7 @@ void Dib::WriteBmp(std::vector<std::uint8_t>& out) const {
   Put16(out, 0);
   Put16(out, 0);
   Put32(out, std::uint32_t(offset));
-  Put32(out, kInfoHeaderSize);
+  Put32(out, std::uint32_t(headerSize));
   Put32(out, std::uint32_t(width_));
   Put32(out, std::uint32_t(height_));  // positive: bottom-up
   Put16(out, 1);
@@ -470,6 +475,7 @@ void Dib::WriteBmp(std::vector<std::uint8_t>& out) const {
     Put32(out, masks_.red);
     Put32(out, masks_.green);
     Put32(out, masks_.blue);
+    if (alpha) Put32(out, masks_.alpha);
   }
   for (const RgbQuad& q : palette_) {
     out.push_back(q.blue);

@@ -438,6 +438,21 @@ TEST(DibBmp, AnUnchangedImageWritesBackItsOwnBytes) {
   EXPECT_TRUE(Dib::ReadBmpFile(image).Source().empty());
 }
 
+// An alpha mask (from a longer header) is written too, in the 56-byte header, so a changed
+// bitmap reads back with all its masks.
+TEST(DibBmp, AnAlphaMaskIsWrittenBack) {
+  for (const BitFields masks :
+       {BitFields{0x7C00, 0x03E0, 0x001F, 0x8000}, BitFields{0, 0, 0xF800, 0x07E0}}) {
+    Dib d = PatternDib(3, 2, 16);
+    d.SetMasks(masks);
+    const Bytes written = d.WriteBmp();
+    std::size_t pos = 0;
+    const Dib back = Dib::ReadBmp(written, pos);
+    EXPECT_EQ(back.Masks(), masks);
+    EXPECT_EQ(back, d);
+  }
+}
+
 TEST(DibRle, Rle4AlternatesNibbles) {
   BmpSpec s;
   s.compression = 2;
