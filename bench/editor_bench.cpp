@@ -230,8 +230,8 @@ void BM_UndoSnapshot(benchmark::State& state) {
   e.DropUndoStep();
 }
 
-// One undo: the page is thrown away and read back from its snapshot, then repainted; a redo
-// brings the state back for the next round.
+// One undo: the page is thrown away and read back from its snapshot; it repaints at the next
+// paint (BM_EditorRepaint). A redo brings the state back for the next round.
 void BM_Undo(benchmark::State& state) {
   tarvo::TEditor& e = Page();
   e.PushUndo();
