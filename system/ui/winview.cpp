@@ -1,6 +1,7 @@
 #include "system/ui/winview.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -39,6 +40,22 @@ void Guarded(const char* handler, F&& f) {
     TraceException(text);
   }
 }
+
+// Tells a frame when its window is activated.
+class FrameActivation : public QObject {
+ public:
+  FrameActivation(QWidget* widget, WinFrame* frame) : QObject(widget), frame_(frame) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate)
+      Guarded("OnMDIActivate", [&] { frame_->OnActivate(); });
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  WinFrame* frame_;
+};
 
 }  // namespace
 
@@ -418,6 +435,7 @@ WinFrame::WinFrame(WinView* view) : widget_(new QWidget), view_(view) {
   layout->setContentsMargins(0, 0, 0, 0);
   if (view_ && view_->Widget()) layout->addWidget(view_->Widget());
   if (view_) view_->AttachFrame(this);
+  new FrameActivation(widget_, this);  // owned by the widget
 }
 
 WinFrame::~WinFrame() {

@@ -36,6 +36,10 @@ class Recorder : public PaintWindow {
   }
   void WinKey(SHORT key, bool, bool) override { events.push_back("key" + std::to_string(key)); }
   void WinBeforeCmd() override { events.push_back("before"); }
+  std::function<void()> onFocus;
+  void WinFocusGiven() override {
+    if (onFocus) onFocus();
+  }
   void WinAfterCmd() override { events.push_back("after"); }
 };
 
@@ -217,9 +221,18 @@ TEST(WinDocumentTest, EnablesTheFirstViewAndForgetsViewsThatGo) {
   doc.EnableDocument(true);
   EXPECT_TRUE(view->Widget()->isEnabled());
   auto* frame = new WinFrame(view);
-  auto* w = new PaintWindow(view);
+  auto* w = new Recorder(view);
   w->WinTitleSet("%s", "Framed");
   EXPECT_EQ(frame->Widget()->windowTitle(), QString("Framed"));
+  // Activating the frame gives its window the focus.
+  auto* child = new Recorder(nullptr, w);
+  child->WinTitleSet("%s", "Child");  // a child without a view of its own titles its parent's
+  EXPECT_EQ(frame->Widget()->windowTitle(), QString("Child"));
+  int focus = 0;
+  w->onFocus = [&] { ++focus; };
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(frame->Widget(), &activate);
+  EXPECT_EQ(focus, 1);
   delete w;                   // the view and its frame go with the window
   doc.EnableDocument(false);  // no view left: nothing
 }
