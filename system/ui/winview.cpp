@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <map>
 
 #include "platform/win/dc.h"
+#include "platform/win/modal.h"
 #include "platform/win/view.h"
 #include "system/core/trace.h"
 #include "system/ui/gdicache.h"
@@ -344,8 +346,31 @@ WinView::PageSetup WinView::PrintPage(const LRCT& extent, int pagesWide, int pag
 
 bool WinView::PrintToFile(const char* pdfPath, int* pages, int printerDpi) {
   if (pages) *pages = 0;
+  if (!pdfPath || !*pdfPath || printerDpi <= 0) {
+    UiErr(eErrorLevelLow, kUiFileView, 1);
+    return false;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromLocal8Bit(pdfPath));
+  printer.setResolution(printerDpi);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+  return PrintTo(printer, pages);
+}
+
+bool WinView::Print(int* pages) {
+  if (pages) *pages = 0;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, TopLevel());
+  if (win::ExecModal(dialog) != QDialog::Accepted) return false;
+  return PrintTo(printer, pages);
+}
+
+bool WinView::PrintTo(QPrinter& printer, int* pages) {
+  if (pages) *pages = 0;
   WinWindow* w = window_;
-  if (!w || !pdfPath || !*pdfPath || printerDpi <= 0) {
+  if (!w) {
     UiErr(eErrorLevelLow, kUiFileView, 1);
     return false;
   }
@@ -359,12 +384,7 @@ bool WinView::PrintToFile(const char* pdfPath, int* pages, int printerDpi) {
     UiErr(eErrorLevelLow, kUiFileView, 2);
     return false;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromLocal8Bit(pdfPath));
-  printer.setResolution(printerDpi);
-  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+  const int printerDpi = printer.resolution() > 0 ? printer.resolution() : 300;
   QPainter painter;
   if (!painter.begin(&printer)) {
     UiErr(eErrorLevelLow, kUiFileView, 3);

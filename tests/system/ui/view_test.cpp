@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include "platform/win/modal.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -208,6 +209,24 @@ TEST(WinPrint, PrintsEveryPageToPdfAndRefusesAnEmptyExtent) {
   w->wide = 0;
   EXPECT_FALSE(view->PrintToFile(empty.c_str(), &pages, 100));
   TraceDeferredClear();
+  delete w;
+}
+
+TEST(WinPrint, TheDialogComesThroughTheModalSeamAndCancellingPrintsNothing) {
+  auto* view = new WinView;
+  auto* w = new Printed(view);
+  int asked = 0;
+  {
+    win::ScopedModalHandler handler([&](QDialog&) {
+      ++asked;
+      return int(QDialog::Rejected);
+    });
+    int pages = -1;
+    EXPECT_FALSE(view->Print(&pages));
+    EXPECT_EQ(pages, 0);
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(w->painted.empty());
   delete w;
 }
 
