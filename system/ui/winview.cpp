@@ -136,6 +136,22 @@ class WinView::Client : public win::ViewClient {
     });
   }
 
+  void ViewScroll(int bar, int code, int position) override {
+    WinWindow* w = owner_->window_;
+    if (!w) return;
+    Guarded(bar == 1 ? "OnVScroll" : "OnHScroll", [&] {
+      LONG data[2] = {code, position};
+      if (bar == 1)
+        w->WinVScroll(SHORT(code), SHORT(position));
+      else
+        w->WinHScroll(SHORT(code), SHORT(position));
+      // The window and then its parent hear of the control: bar 0 is control 0 of type 1.
+      const SHORT control = SHORT(bar), type = SHORT(bar + 1);
+      w->WinControl(control, type, data);
+      if (WinWindow* p = w->WinParent()) p->WinControl(control, type, data);
+    });
+  }
+
   bool ViewClose() override {
     if (WinWindow* w = owner_->window_) w->WinModalExit();
     return true;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/gdi/fonts.h"
 #include "platform/win/dc.h"
@@ -28,6 +29,11 @@ namespace {
 
 LONG gSerial = 0;
 int gAlive = 0;
+// Every window alive, so a walk can tell whether one it remembered still is.
+std::unordered_set<const WinWindow*>& LiveWindows() {
+  static std::unordered_set<const WinWindow*> live;
+  return live;
+}
 Tree* gTrees[3] = {nullptr, nullptr, nullptr};
 WinWindow* gSentinels[4] = {nullptr, nullptr, nullptr, nullptr};
 bool gSuppressRegistration = false;
@@ -208,6 +214,7 @@ WinWindow::WinWindow(TskKovaModule* module, WinWindow* parent, eWinLayer layer, 
       parent_(parent),
       view_(view) {
   ++gAlive;
+  LiveWindows().insert(this);
   if (view_) view_->SetWinWindow(this);
   WinToolSystemGet(&tool_);
   WinFontDefaultGet(&font_);
@@ -239,6 +246,7 @@ WinWindow::~WinWindow() {
   if (gToolApplied.window == this) gToolApplied = {};
   delete[] title_;
   title_ = nullptr;
+  LiveWindows().erase(this);
   --gAlive;
 }
 
@@ -442,16 +450,8 @@ bool WinLayerTopToBottom(WinWindow** window) {
   }
   while (walk.next < walk.order.size()) {
     WinWindow* w = walk.order[walk.next++];
-    // Only windows still alive in a tree are handed out.
-    bool alive = false;
-    for (int layer = 0; layer < 3 && !alive; ++layer) {
-      if (!gTrees[layer]) continue;
-      Tree& t = *gTrees[layer];
-      t.SetCurrentNode(nullptr);
-      while (TreeElement* e = t.DepthFirst())
-        if (e == static_cast<TreeElement*>(w)) alive = true;
-      t.SetCurrentNode(nullptr);
-    }
+    // Only windows still alive are handed out.
+    const bool alive = LiveWindows().count(w) != 0;
     if (alive) {
       *window = w;
       return true;

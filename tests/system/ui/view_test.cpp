@@ -36,6 +36,13 @@ class Recorder : public PaintWindow {
     events.push_back("move");
   }
   void WinKey(SHORT key, bool, bool) override { events.push_back("key" + std::to_string(key)); }
+  void WinHScroll(SHORT code, SHORT pos) override {
+    events.push_back("h" + std::to_string(code) + "," + std::to_string(pos));
+  }
+  void WinControl(SHORT control, SHORT type, LONG* data) override {
+    events.push_back("control" + std::to_string(control) + "," + std::to_string(type) + "," +
+                     std::to_string(data[0]));
+  }
   void WinBeforeCmd() override { events.push_back("before"); }
   std::function<void()> onFocus;
   void WinFocusGiven() override {
@@ -98,6 +105,14 @@ TEST(WinViewEvents, MouseAndKeysArriveInLogicalUnits) {
   QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(view->Widget(), &key);
   EXPECT_EQ(w->events.back(), "key46");
+  // Scroll bars: the window, then the control on the window and its parent.
+  auto* child = new Recorder(nullptr, w);
+  w->events.clear();
+  view->Widget()->Bar(0).max = 100;
+  view->Widget()->ScrollAction(0, 5, 40);
+  EXPECT_EQ(w->events, (std::vector<std::string>{"h5,40", "control0,1,5"}));
+  EXPECT_EQ(w->WinScrollPosGet(0), 40);
+  EXPECT_TRUE(child->events.empty());  // the view's window is the parent
   // An exception in a handler stays in the handler.
   w->throwOnDown = true;
   Mouse(view->Widget(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier, {10, 20});
