@@ -1113,6 +1113,15 @@ void WinWindow::SelectFont(win::DC& dc) {
   if (height <= 0) metrics_[0] = metrics_[1] = metrics_[2] = metrics_[3] = 1;
 }
 
+const gdi::Font* WinWindow::WinFontGetNativeFont(WinFont* font) {
+  if (!font) return nullptr;
+  win::DC* dc = WinGetTempDC();
+  const gdi::Font* native =
+      dc ? &WinNativeFont(*font, env_[current_], dc->PixelsPerInchY()) : nullptr;
+  WinReleaseTempDC();
+  return native;
+}
+
 void WinWindow::WinFontMetrics(LONG* height, LONG* leading, LONG* ascent, LONG* descent) {
   if (height) *height = metrics_[0];
   if (leading) *leading = metrics_[1];

@@ -266,6 +266,9 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   virtual PrtControl* PrtControlGet();
 
   // Not virtual.
+  // The native font of the description for the window's temporary context and current mapping
+  // (the cache's entry, which lives until the window module ends).
+  const gdi::Font* WinFontGetNativeFont(WinFont* font);
   LONG WinSerialGet() const { return serial_; }
   SHORT WinResourceIdGet() const { return resourceId_; }
   SHORT WinCursorGet() const { return cursor_[0]; }
