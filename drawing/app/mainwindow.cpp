@@ -910,6 +910,13 @@ void TForm1::CreatePage(const std::string& name) {
 }
 
 void TForm1::Blatt_TabsChange(int newIndex) {
+  // Selecting the tab that is already selected and shown changes nothing: the page keeps the
+  // scroll positions it holds (a drawing just read keeps those of its file).
+  if (newIndex >= 0 && newIndex < int(Pages.size()) && newIndex == Blatt_Tabs->currentIndex() &&
+      CurrentPage == Pages[std::size_t(newIndex)]) {
+    ShowPage(newIndex);
+    return;
+  }
   std::uint8_t mode = tmSelect;
   // The page shown until now (the tab set may already show the new tab).
   if (CurrentPage) {
@@ -1144,7 +1151,7 @@ void TForm1::RefreshRecentFilesMenu() {
         QString("&%1 %2").arg(n++).arg(gdi::Cp1252ToQString(TMRUList::DisplayText(path))), Datei1);
     a->setProperty("recent", true);
     a->setToolTip(gdi::Cp1252ToQString(path));
-    a->setEnabled(false);  // opened with the drawing files
+    connect(a, &QAction::triggered, this, [this, path] { MRUListClick(path); });
     Datei1->insertAction(before, a);
   }
   RecentSeparator->setVisible(MRUList.Count() > 0);
