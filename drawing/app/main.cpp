@@ -1,11 +1,14 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "drawing/app/globals.h"
+#include "drawing/app/mainwindow.h"
+#include "platform/vcl/application.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Tarvo");
-  window.resize(1024, 768);
-  window.show();
+  vcl::Application().Title = tarvo::kProductTitle;
+  // The dialogs shared by the pages are created with their own parts of the program.
+  tarvo::TForm1 form;
+  form.show();
   return app.exec();
 }

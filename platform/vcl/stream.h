@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vcl {
@@ -103,6 +104,11 @@ enum TFileMode : int { fmOpenRead = 0, fmOpenWrite = 1, fmOpenReadWrite = 2, fmC
 
 // A stream over a file. Opening fails with EFOpenError (EFCreateError for fmCreate); read and
 // write failures of the system raise EReadError and EWriteError.
+//
+// Reads and writes go through one buffer, so the many small fields of a record cost memory
+// copies, not system calls. Written bytes reach the file at Flush, at a seek away from them, at
+// a read, and at destruction; a failure at destruction cannot be reported, so a writer that needs
+// to know calls Flush (TAtomicFileStream::Commit does).
 class TFileStream : public TStream {
  public:
   TFileStream(const std::string& fileName, int mode);
@@ -111,14 +117,62 @@ class TFileStream : public TStream {
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
-  std::int64_t Size() override;
+  std::int64_t Size() override { return size_; }
   void SetSize(std::int64_t size) override;
+
+  // Writes the buffered bytes to the file; raises EWriteError when the system refuses them (the
+  // bytes are then dropped, so a later flush does not repeat the failure).
+  void Flush();
 
   const std::string& FileName() const { return fileName_; }
 
+  static constexpr std::int64_t BufferSize = 64 * 1024;
+
+ protected:
+  // Takes an open descriptor (the temporary file of TAtomicFileStream).
+  TFileStream(const std::string& fileName, int fd, bool writable);
+  int Handle() const { return fd_; }
+  void CloseHandle();  // flushes, then closes; raises on either failure
+
  private:
+  void InitSize();
+  void DropReadCache() { readLen_ = 0; }
+
   std::string fileName_;
   int fd_ = -1;
+  bool writable_ = false;
+  std::int64_t pos_ = 0;   // the stream position
+  std::int64_t size_ = 0;  // the file's size including buffered bytes
+  std::vector<std::uint8_t> buf_;
+  // The buffer holds either bytes read from [readStart_, readStart_ + readLen_) or bytes waiting to
+  // be written at [writeStart_, writeStart_ + writeLen_), never both.
+  std::int64_t readStart_ = 0, readLen_ = 0;
+  std::int64_t writeStart_ = 0, writeLen_ = 0;
+};
+
+// A file that replaces its target only when it is complete. The bytes go to a new temporary file
+// in the target's folder; Commit flushes it to the disk and renames it over the target in one
+// step. Without a Commit (an exception on the way, a failed write) the temporary file is removed
+// and the target keeps its old bytes. A new file gets the permissions a created file would get; a
+// replaced file keeps its own. A target that is a symbolic link has the file it points to
+// replaced, and the link stays.
+class TAtomicFileStream : public TFileStream {
+ public:
+  // Raises EFCreateError when the temporary file cannot be made (a missing or read-only folder).
+  explicit TAtomicFileStream(const std::string& targetName);
+  ~TAtomicFileStream() override;
+
+  // Raises EWriteError when the bytes cannot be written or the rename fails; the target is then
+  // unchanged. After Commit the stream is closed.
+  void Commit();
+
+  const std::string& TargetName() const { return target_; }
+  const std::string& TemporaryName() const { return FileName(); }
+
+ private:
+  TAtomicFileStream(const std::string& target, std::pair<std::string, int> temp);
+  std::string target_;
+  bool committed_ = false;
 };
 
 }  // namespace vcl

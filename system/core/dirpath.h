@@ -78,12 +78,12 @@ class LQ_API DirPath {
   void* find_ = nullptr;  // the open directory stream of an enumeration
 };
 
-// Computes the standard folders (the module also does so on first use); true.
-LQ_API bool DirModuleInit();
-LQ_API void DirModuleExit();
-
-// Not exported: what the module computes, for the library's own start-up and its tests.
+// Not exported: the module host starts and ends the module; what the module computes is for the
+// library's own start-up and its tests.
 //
+// Computes the standard folders (the module also does so on first use); true.
+bool DirModuleInit();
+void DirModuleExit();
 // The program folder: LQ_HOME when set; else the executable's folder when it is writable; else
 // $XDG_DATA_HOME/<program> (default ~/.local/share/<program>), created when missing.
 std::string DirProgramFolderFind();

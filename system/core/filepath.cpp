@@ -60,6 +60,11 @@ LONG CauseOf(int error) {
   }
 }
 
+void Keep(LONG& cause, LONG& code, int error) {
+  cause = CauseOf(error);
+  code = error;
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
@@ -313,16 +318,11 @@ bool FilePath::FileDialogSaveAs(const char*, const char*) {
   return false;
 }
 
-void FilePath::ErrorKeep(int error) {
-  cause_ = CauseOf(error);
-  code_ = error;
-}
-
 bool FilePath::FileReadString(CString& text) {
   text.clear();
   std::FILE* f = std::fopen(FileStringGet(), "rb");
   if (!f) {
-    ErrorKeep(errno);
+    Keep(cause_, code_, errno);
     return false;
   }
   bool ok = true;
@@ -349,11 +349,11 @@ bool FilePath::FileReadString(CString& text) {
     }
     if (held) text += "\r\n";
     if (std::ferror(f)) {
-      ErrorKeep(errno ? errno : EIO);
+      Keep(cause_, code_, errno ? errno : EIO);
       ok = false;
     }
   } catch (const std::bad_alloc&) {
-    ErrorKeep(ENOMEM);
+    Keep(cause_, code_, ENOMEM);
     ok = false;
   }
   std::fclose(f);
@@ -361,7 +361,7 @@ bool FilePath::FileReadString(CString& text) {
     text.clear();
     return false;
   }
-  ErrorKeep(0);
+  Keep(cause_, code_, 0);
   return true;
 }
 
@@ -387,7 +387,7 @@ bool FilePath::FileWriteString(const CString& text) {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    ErrorKeep(errno);
+    Keep(cause_, code_, errno);
     return false;
   }
   bool ok = WriteAll(fd, text.data(), text.size());
@@ -404,10 +404,10 @@ bool FilePath::FileWriteString(const CString& text) {
   }
   if (!ok) {
     unlink(temporary.c_str());
-    ErrorKeep(error ? error : EIO);
+    Keep(cause_, code_, error ? error : EIO);
     return false;
   }
-  ErrorKeep(0);
+  Keep(cause_, code_, 0);
   return true;
 }
 

@@ -121,8 +121,6 @@ class LQ_API FilePath {
   virtual LONG FileGetErrorCode();
 
  private:
-  void ErrorKeep(int error);
-
   DirPath folder_;
   std::string base_;
   std::string type_;

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace vcl {
@@ -86,6 +94,10 @@ TEST(Stream, MemorySeekSizeAndGrowth) {
   EXPECT_EQ(s.Position(), 0);
 }
 
+std::string FolderOf(const std::string& p) {
+  return p.substr(0, p.rfind('/'));
+}
+
 class FileStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,6 +155,153 @@ TEST_F(FileStreamTest, CreateTruncatesAndReadOnlyRefusesWrites) {
   TFileStream f(path, fmOpenRead);
   EXPECT_THROW(f.WriteByte(1), EWriteError);
   EXPECT_EQ(f.ReadByte(), 9);
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::string> FolderEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The buffer must be invisible: any mix of small and large reads, writes and seeks gives what a
+// memory stream gives, in the file and through the stream.
+TEST_F(FileStreamTest, BufferedFileBehavesLikeMemory) {
+  const std::string path = dir_ + "/mix.bin";
+  std::mt19937 rng(7);
+  TFileStream f(path, fmCreate);
+  TMemoryStream m;
+  std::vector<std::uint8_t> chunk(3 * TFileStream::BufferSize);
+  for (auto& b : chunk) b = std::uint8_t(rng());
+  std::vector<std::uint8_t> a(chunk.size()), b(chunk.size());
+  for (int step = 0; step < 3000; ++step) {
+    const int op = int(rng() % 10);
+    // Mostly small fields, now and then one larger than the buffer.
+    const std::int64_t n = rng() % 20 == 0 ? std::int64_t(rng() % chunk.size()) : rng() % 9;
+    if (op < 4) {
+      const std::int64_t off = std::int64_t(rng() % (chunk.size() - n));
+      ASSERT_EQ(f.Write(chunk.data() + off, n), m.Write(chunk.data() + off, n));
+    } else if (op < 8) {
+      const std::int64_t ra = f.Read(a.data(), n), rb = m.Read(b.data(), n);
+      ASSERT_EQ(ra, rb) << "step " << step;
+      ASSERT_TRUE(std::equal(a.begin(), a.begin() + ra, b.begin())) << "step " << step;
+    } else {
+      const std::int64_t to = std::int64_t(rng() % (m.Size() + 10));
+      ASSERT_EQ(f.Seek(to, soFromBeginning), m.Seek(to, soFromBeginning));
+    }
+    ASSERT_EQ(f.Size(), m.Size());
+    ASSERT_EQ(f.Position(), m.Position());
+  }
+  f.Flush();
+  EXPECT_EQ(FileBytes(path), m.Bytes());
+  f.SetSize(5);
+  m.SetSize(5);
+  EXPECT_EQ(FileBytes(path), m.Bytes());
+}
+
+TEST_F(FileStreamTest, BufferedWritesReachTheFileAtDestruction) {
+  const std::string path = dir_ + "/late.bin";
+  {
+    TFileStream f(path, fmCreate);
+    for (int i = 0; i < 1000; ++i) f.WriteInt32(i);
+  }
+  const auto bytes = FileBytes(path);
+  ASSERT_EQ(bytes.size(), 4000u);
+  EXPECT_EQ(bytes[4 * 999], 999 & 0xFF);
+}
+
+TEST_F(FileStreamTest, RefusedBytesRaiseAtFlushOnce) {
+  TFileStream f("/dev/full", fmOpenWrite);
+  f.WriteInt32(1);  // buffered
+  EXPECT_THROW(f.Flush(), EWriteError);
+  EXPECT_NO_THROW(f.Flush());
+  std::vector<std::uint8_t> big(TFileStream::BufferSize);
+  EXPECT_THROW(f.WriteBuffer(big.data(), std::int64_t(big.size())), EWriteError);
+}
+
+TEST_F(FileStreamTest, AtomicFileReplacesTheTargetOnlyAtCommit) {
+  const std::string path = dir_ + "/plan.tvx";
+  PutFile(path, {1, 2, 3});
+  ::chmod(path.c_str(), 0640);
+  {
+    TAtomicFileStream f(path);
+    EXPECT_EQ(FolderOf(f.TemporaryName()), dir_);
+    f.WriteInt32(42);
+    EXPECT_EQ(FileBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
+    f.Commit();
+  }
+  EXPECT_EQ(FileBytes(path), (std::vector<std::uint8_t>{42, 0, 0, 0}));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"plan.tvx"});
+
+  // Abandoned: no commit (an exception on the way) keeps the old bytes and leaves no file behind.
+  try {
+    TAtomicFileStream f(path);
+    f.WriteInt32(7);
+    throw EWriteError("element failed");
+  } catch (const EWriteError&) {
+  }
+  EXPECT_EQ(FileBytes(path), (std::vector<std::uint8_t>{42, 0, 0, 0}));
+  EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"plan.tvx"});
+
+  // A new file.
+  {
+    TAtomicFileStream f(dir_ + "/new.tvx");
+    f.WriteByte(9);
+    f.Commit();
+  }
+  EXPECT_EQ(FileBytes(dir_ + "/new.tvx"), std::vector<std::uint8_t>{9});
+  EXPECT_THROW(TAtomicFileStream(dir_ + "/missing/x.tvx"), EFCreateError);
+}
+
+TEST_F(FileStreamTest, AtomicFileKeepsASymbolicLink) {
+  const std::string real = dir_ + "/real.tvx", link = dir_ + "/link.tvx";
+  PutFile(real, {1});
+  ASSERT_EQ(::symlink("real.tvx", link.c_str()), 0);
+  TAtomicFileStream f(link);
+  f.WriteByte(2);
+  f.Commit();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(FileBytes(real), std::vector<std::uint8_t>{2});
+}
+
+// A disk that fills up half-way: the system refuses bytes in the middle of the file.
+TEST_F(FileStreamTest, AtomicWriteThatFailsHalfWayLeavesTheOldFile) {
+  const std::string path = dir_ + "/plan.tvx";
+  std::vector<std::uint8_t> old(1000, 0x5A);
+  PutFile(path, old);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 100 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool failed = false;
+  try {
+    TAtomicFileStream f(path);
+    for (int i = 0; i < 100000; ++i) f.WriteInt32(i);
+    f.Commit();
+  } catch (const EWriteError&) {
+    failed = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(FileBytes(path), old);
+  EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"plan.tvx"});
 }
 
 }  // namespace
