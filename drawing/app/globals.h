@@ -15,13 +15,13 @@ inline constexpr const char* kProductTitle = "Tarvo 5.0";
 // Written at the head of every drawing container; at most 7 characters.
 inline std::string FileMagic = "TARVO50";
 
-// GridCapture, AngleCapture, NPolygonCorners and NPolygonStartAngle are the editor's.
+// GridCapture, AngleCapture, NPolygonCorners, NPolygonStartAngle and LoadBMPDir are the editor's.
 
 // Components show their page number in front of their identifier.
 inline bool ComponentPageNumbers = false;
 
 // The last folders used to open and save drawings and to export bitmaps (with a trailing '/');
-// LoadBMPDir, the folder pictures are loaded from, is the editor's.
+// LoadBMPDir, where pictures were loaded from, is the editor's.
 inline std::string LoadDir, SaveDir, SaveBMPDir;
 
 // The start values of the presets and capture switches, set again by each main window.

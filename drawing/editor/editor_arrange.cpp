@@ -78,9 +78,15 @@ static void TurnSelection(TEditor& ed, Turn how) {
     if (!e->Selected) continue;
     ed.InvalidateElement(*e);
     switch (how) {
-      case Turn::Rotate: e->Rotate90(ed.TurnCentre); break;
-      case Turn::MirrorH: e->MirrorH(ed.TurnCentre); break;
-      case Turn::MirrorV: e->MirrorV(ed.TurnCentre); break;
+      case Turn::Rotate:
+        e->Rotate90(ed.TurnCentre);
+        break;
+      case Turn::MirrorH:
+        e->MirrorH(ed.TurnCentre);
+        break;
+      case Turn::MirrorV:
+        e->MirrorV(ed.TurnCentre);
+        break;
     }
     ed.InvalidateElement(*e);
   }

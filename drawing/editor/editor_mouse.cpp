@@ -294,8 +294,7 @@ void RightPress(TEditor& ed, vcl::TShiftState shift, gdi::Point dev) {
       ed.PopupMenu->popup(screen);
     }
   }
-  if (!ed.Creating && ed.ToolMode != tmSelect && ed.ToolMode != tmZoom &&
-      ed.ToolMode != tmPlace) {
+  if (!ed.Creating && ed.ToolMode != tmSelect && ed.ToolMode != tmZoom && ed.ToolMode != tmPlace) {
     if (ed.OnToolFinished) ed.OnToolFinished(&ed);
   }
   if (ed.Creating) tools::FinishChain(ed);
@@ -662,10 +661,15 @@ TScaleFactors TEditor::ScaleFactors(TFloatPoint d) {
       if (w == 0) f.fy = 1;
       break;
     case 1:
-    case 5: f.fx = 1; break;
+    case 5:
+      f.fx = 1;
+      break;
     case 3:
-    case 7: f.fy = 1; break;
-    default: break;
+    case 7:
+      f.fy = 1;
+      break;
+    default:
+      break;
   }
   // Never a mirror image, never nothing.
   if (!(f.fx >= 0.05f)) f.fx = 0.05f;

@@ -47,10 +47,14 @@ TElement& Append(TEditor& ed, std::unique_ptr<TElement> e) {
 // The rectangle of the kinds that are dragged out as one.
 TFloatRect* RectOf(TElement& e) {
   switch (e.Kind) {
-    case ekRechteck: return &static_cast<TRechteck&>(e).Rect;
-    case ekKreis: return &static_cast<TKreis&>(e).Rect;
-    case ekTextRect: return &static_cast<TTextRect&>(e).Rect;
-    default: return nullptr;
+    case ekRechteck:
+      return &static_cast<TRechteck&>(e).Rect;
+    case ekKreis:
+      return &static_cast<TKreis&>(e).Rect;
+    case ekTextRect:
+      return &static_cast<TTextRect&>(e).Rect;
+    default:
+      return nullptr;
   }
 }
 
@@ -66,12 +70,18 @@ void RectChanged(TElement& e) {
 
 TElementKind KindOfTool(std::uint8_t tool) {
   switch (tool) {
-    case tmRectangle: return ekRechteck;
-    case tmEllipse: return ekKreis;
-    case tmTextBlock: return ekTextRect;
-    case tmRegularPolygon: return ekPolygon;
-    case tmPolyline: return ekPolyline;
-    default: return ekPolygon;
+    case tmRectangle:
+      return ekRechteck;
+    case tmEllipse:
+      return ekKreis;
+    case tmTextBlock:
+      return ekTextRect;
+    case tmRegularPolygon:
+      return ekPolygon;
+    case tmPolyline:
+      return ekPolyline;
+    default:
+      return ekPolygon;
   }
 }
 
@@ -98,9 +108,15 @@ void PressShape(TEditor& ed, TFloatPoint p) {
   ed.BeginUndoStep();
   std::unique_ptr<TElement> e;
   switch (ed.ToolMode) {
-    case tmRectangle: e = std::make_unique<TRechteck>(); break;
-    case tmEllipse: e = std::make_unique<TKreis>(); break;
-    default: e = std::make_unique<TTextRect>(); break;
+    case tmRectangle:
+      e = std::make_unique<TRechteck>();
+      break;
+    case tmEllipse:
+      e = std::make_unique<TKreis>();
+      break;
+    default:
+      e = std::make_unique<TTextRect>();
+      break;
   }
   TElement& added = Append(ed, std::move(e));
   *RectOf(added) = {p.x, p.y, p.x, p.y};
@@ -217,7 +233,7 @@ void PressBitmap(TEditor& ed, TFloatPoint p) {
   ed.SetElementSelected(added, true);
   ed.ShowVertexHandles();
   ed.ShowSelectionFrame();
-  LoadBMPDir = gdi::QStringToCp1252(QFileInfo(file).absolutePath());
+  LoadBMPDir = gdi::QStringToCp1252(QFileInfo(file).absolutePath() + QLatin1Char('/'));
 }
 
 void PressZoom(TEditor& ed) {
@@ -246,15 +262,30 @@ void Press(TEditor& ed, vcl::TShiftState, int x, int y) {
   switch (ed.ToolMode) {
     case tmRectangle:
     case tmEllipse:
-    case tmTextBlock: PressShape(ed, p); break;
-    case tmRegularPolygon: PressRegularPolygon(ed, p); break;
+    case tmTextBlock:
+      PressShape(ed, p);
+      break;
+    case tmRegularPolygon:
+      PressRegularPolygon(ed, p);
+      break;
     case tmPolyline:
-    case tmPolygon: PressChain(ed, p); break;
-    case tmText: PressText(ed, p); break;
-    case tmZoom: PressZoom(ed); break;
-    case tmJunction: PressJunction(ed, p); break;
-    case tmBitmap: PressBitmap(ed, p); break;
-    default: break;
+    case tmPolygon:
+      PressChain(ed, p);
+      break;
+    case tmText:
+      PressText(ed, p);
+      break;
+    case tmZoom:
+      PressZoom(ed);
+      break;
+    case tmJunction:
+      PressJunction(ed, p);
+      break;
+    case tmBitmap:
+      PressBitmap(ed, p);
+      break;
+    default:
+      break;
   }
 }
 
@@ -264,8 +295,10 @@ TElement* DraggedOut(TEditor& ed) {
     case tmRectangle:
     case tmEllipse:
     case tmTextBlock:
-    case tmRegularPolygon: break;
-    default: return nullptr;
+    case tmRegularPolygon:
+      break;
+    default:
+      return nullptr;
   }
   TElement& last = *ed.Elements.back();
   return last.Kind == KindOfTool(ed.ToolMode) ? &last : nullptr;
@@ -373,7 +406,8 @@ void Release(TEditor& ed) {
       ed.NewOutlineShown = false;
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
