@@ -556,6 +556,13 @@ void TForm1::BuildMenus() {
   item(Popup_Zoom, ZoommarkierteElemente1, "ZoommarkierteElemente1", "Markierte Elemente",
        "Zoom highlighted elements", QKeySequence("F7"));
 
+  for (QAction* a : {ZoomBlatt1, ZoomElemente1, ZoommarkierteElemente1}) a->setEnabled(true);
+  connect(ZoomBlatt1, &QAction::triggered, this, [this] { ZoomBlatt1Click(); });
+  connect(ZoomElemente1, &QAction::triggered, this, [this] { ZoomElemente1Click(); });
+  connect(ZoommarkierteElemente1, &QAction::triggered, this,
+          [this] { ZoommarkierteElemente1Click(); });
+  addActions({ZoomBlatt1, ZoomElemente1, ZoommarkierteElemente1});  // F5 to F7 anywhere
+
   popup(Knoten_Popup, "Knoten_Popup");
   item(Knoten_Popup, NeuerKnoten1, "NeuerKnoten1", "Neuer Knoten", "New node");
   item(Knoten_Popup, Knotenentfernen1, "Knotenentfernen1", "Knoten entfernen", "Delete node");
@@ -644,6 +651,7 @@ void TForm1::BuildToolBars() {
   TB_Raster->setMenu(Popup_Raster);
   button(TB_ZoomFunction, "TB_ZoomFunction", "Zoom", nullptr);
   TB_ZoomFunction->setMenu(Popup_Zoom);
+  TB_ZoomFunction->setEnabled(true);
   // Flat buttons of 27 x 26 pixels; the drop-down buttons are wider by their arrow.
   for (QAction* a : ToolBar1->actions()) {
     if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a))) {
@@ -898,6 +906,7 @@ void TForm1::CreatePage(const std::string& name) {
   RefreshPageTabs();
   Blatt_TabsChange(Blatt_Tabs->count() - 1);
   ScrollBox_Editor->UpdateScrollRange();
+  ZoomBlatt1Click();
 }
 
 void TForm1::Blatt_TabsChange(int newIndex) {
@@ -1178,6 +1187,21 @@ void TForm1::Popup_WinkelPopup() {
   }
 }
 
+void TForm1::ZoomBlatt1Click() {
+  if (CurrentPage) CurrentPage->ZoomPage();
+  if (IL_Tools.size() > 22) TB_ZoomFunction->setIcon(QIcon(IL_Tools[22]));
+}
+
+void TForm1::ZoomElemente1Click() {
+  if (CurrentPage && !CurrentPage->Elements.empty()) CurrentPage->ZoomElements();
+  if (IL_Tools.size() > 23) TB_ZoomFunction->setIcon(QIcon(IL_Tools[23]));
+}
+
+void TForm1::ZoommarkierteElemente1Click() {
+  if (CurrentPage && !CurrentPage->Elements.empty()) CurrentPage->ZoomSelection();
+  if (IL_Tools.size() > 24) TB_ZoomFunction->setIcon(QIcon(IL_Tools[24]));
+}
+
 void TForm1::Lineale1Click() {
   Lineale1->setChecked(!Lineale1->isChecked());
   PB_Vert->setVisible(Lineale1->isChecked());
@@ -1317,6 +1341,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TForm1::SplashTimerTimer() {
+  ZoomBlatt1Click();
   CloseSplash();
   SplashTimer.SetEnabled(false);
   if (CurrentPage) CurrentPage->show();

@@ -112,6 +112,10 @@ class TForm1 : public QMainWindow {
   void SetAngleCapture();
   void Popup_WinkelPopup();
   void Lineale1Click();
+  // Zoom commands of the current page; the zoom button shows the last one used.
+  void ZoomBlatt1Click();
+  void ZoomElemente1Click();
+  void ZoommarkierteElemente1Click();
   // The previews of the line and fill presets on their status-line buttons.
   void PaintLinePresetGlyph();
   void PaintFillPresetGlyph();

@@ -246,6 +246,12 @@ TEST_F(MainWindowTest, AngleAndGridCaptureCommands) {
   EXPECT_EQ(form.Optionen2->actions().last(), form.Winkelfang1);
   EXPECT_EQ(form.Winkelfang1->menu(), form.Popup_Winkel);
 
+  // The zoom button shows the last zoom command, also where there was nothing to zoom to.
+  form.ZoomElemente1Click();
+  EXPECT_EQ(form.TB_ZoomFunction->icon().pixmap(20, 20).toImage(), form.IL_Tools[23].toImage());
+  form.ZoomBlatt1Click();
+  EXPECT_EQ(form.TB_ZoomFunction->icon().pixmap(20, 20).toImage(), form.IL_Tools[22].toImage());
+
   ASSERT_TRUE(GridCapture);
   const QImage on = form.SB_Rasterfang->icon().pixmap(20, 20).toImage();
   form.SB_RasterfangClick();
