@@ -19,6 +19,7 @@
 #include "drawing/editor/editor.h"
 #include "drawing/editor/export_dialog.h"
 #include "drawing/model/globals.h"
+#include "drawing/model/textblock.h"
 #include "editor_fixture.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/emf.h"
@@ -337,6 +338,35 @@ TEST_F(ExportTest, FailuresAreShownAndLeaveNoState) {
   EXPECT_NE(messages_[0].find("Pixeln"), std::string::npos);
   EXPECT_FALSE(saveDialogShown_);
   ExpectUntouched();
+}
+
+TEST_F(ExportTest, TextBlocksLeaveTheirFrameOut) {
+  auto block = std::make_unique<TTextRect>();
+  block->Rect = {100, 100, 400, 200};
+  block->Lines = {"Hallo"};
+  editor_.Elements.push_back(std::move(block));
+  editor_.MakeMetafile(false);
+  std::unique_ptr<gdi::Metafile> m(editor_.Metafile);
+  editor_.Metafile = nullptr;
+  int texts = 0;
+  for (const auto& r : gdi::EmfRecords(m->Bytes())) {
+    if (r.type == gdi::EMR_EXTTEXTOUTW) ++texts;
+    if (r.type == gdi::EMR_CREATEPEN) {
+      EXPECT_NE(r.U32(12), std::uint32_t(gdi::psDot));
+    }
+    EXPECT_NE(r.type, gdi::EMR_RECTANGLE);
+  }
+  EXPECT_EQ(texts, 1);
+}
+
+TEST_F(ExportTest, AnEmptyPageIsTheLastFrameAnd8mm) {
+  editor_.Sizer.Frame = {0, 0, 0, 0};
+  Export(&TExportDlg::RB_BMP, true, 254, Path("empty.bmp"));
+  ASSERT_TRUE(messages_.empty());
+  const gdi::Dib bmp = gdi::Dib::LoadFromFile(Path("empty.bmp"));
+  EXPECT_EQ(bmp.Width(), 80);
+  EXPECT_EQ(bmp.Height(), 80);
+  EXPECT_EQ(bmp.PixelColor(40, 40), 0xFFFFFFu);
 }
 
 }  // namespace
