@@ -1135,7 +1135,7 @@ void TForm1::RefreshRecentFilesMenu() {
         QString("&%1 %2").arg(n++).arg(gdi::Cp1252ToQString(TMRUList::DisplayText(path))), Datei1);
     a->setProperty("recent", true);
     a->setToolTip(gdi::Cp1252ToQString(path));
-    a->setEnabled(false);  // opened with the drawing files
+    connect(a, &QAction::triggered, this, [this, path] { MRUListClick(path); });
     Datei1->insertAction(before, a);
   }
   RecentSeparator->setVisible(MRUList.Count() > 0);

@@ -287,7 +287,9 @@ TEST_F(MainWindowTest, ADrawingNamedOnTheCommandLineIsReadByItsAbsolutePath) {
   form.OpenCommandLineFile("missing.tvx");  // no such file: ignored
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(form.FileName, dir_ + "Plan.TVX");  // the real path, absolute, its case kept
-  EXPECT_EQ(form.Pages.size(), 1u);
+  ASSERT_EQ(form.Pages.size(), 1u);
+  EXPECT_EQ(form.CurrentPage, form.Pages[0]);
+  EXPECT_EQ(form.Blatt_Tabs->count(), 1);
 }
 
 TEST_F(MainWindowTest, ADialogsHelpIdentifierReachesTheHelpService) {
