@@ -233,7 +233,7 @@ void PressBitmap(TEditor& ed, TFloatPoint p) {
   ed.SetElementSelected(added, true);
   ed.ShowVertexHandles();
   ed.ShowSelectionFrame();
-  LoadBMPDir = gdi::QStringToCp1252(QFileInfo(file).absolutePath());
+  LoadBMPDir = gdi::QStringToCp1252(QFileInfo(file).absolutePath() + QLatin1Char('/'));
 }
 
 void PressZoom(TEditor& ed) {

@@ -438,7 +438,8 @@ TEST_F(DocumentWindowTest, AutoSaveWritesTheBackupBesideTheDrawing) {
 }
 
 // Values out of range open: the page uses them within its limits, and they are written back as
-// they were stored (but the zoom, which the page keeps within its limits).
+// they were stored (but the zoom, which the page keeps within its limits, and the scroll
+// positions of the page shown).
 TEST_F(DocumentWindowTest, OutOfRangePageValuesAreUsedWithinLimitsAndKeptAsStored) {
   ASSERT_TRUE(F().WriteDrawingFile(dir_ + "plan.tvx"));
   Bytes b = FileBytes(dir_ + "plan.tvx");
@@ -471,7 +472,8 @@ TEST_F(DocumentWindowTest, OutOfRangePageValuesAreUsedWithinLimitsAndKeptAsStore
   ASSERT_TRUE(F().WriteDrawingFile(dir_ + "again.tvx"));
   const Bytes again = FileBytes(dir_ + "again.tvx");
   ASSERT_EQ(again.size(), b.size());
-  EXPECT_TRUE(std::equal(again.begin(), again.begin() + std::ptrdiff_t(rec + 22), b.begin()));
+  // The scroll positions are the live ones, which the page's used size limits.
+  for (std::size_t i = 0; i < rec + 14; ++i) EXPECT_EQ(again[i], b[i]) << "offset " << i;
   EXPECT_TRUE(std::equal(again.begin() + std::ptrdiff_t(rec + 26), again.end(),
                          b.begin() + std::ptrdiff_t(rec + 26)));
 }
