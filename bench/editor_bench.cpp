@@ -1,6 +1,7 @@
 // A full repaint of a page of 10,000 mixed elements (1,000 of them texts) at zoom 1 into the
-// editor's back buffer, beside the same primitives drawn with QPainter directly; one undo
-// snapshot of that page and one undo.
+// editor's back buffer, beside the same page drawn without the editor, the same primitives handed
+// to the raster device and drawn with QPainter directly (page, grid and elements each time); one
+// undo snapshot of that page and one undo.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -131,6 +132,8 @@ void BM_ElementsOnRaster(benchmark::State& state) {
     canvas.SetMapMode(gdi::MM_TEXT);
     canvas.brush = {0xF2FEFF, gdi::bsSolid};
     canvas.FillRect({0, 0, e.Width(), e.Height()});
+    map();
+    e.DrawGrid(canvas);
     for (const auto& el : e.Elements) {
       map();
       el->Draw(canvas);
@@ -141,12 +144,12 @@ void BM_ElementsOnRaster(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kElements);
 }
 
-// What the elements hand the device, replayed with one painter straight onto an image.
-void BM_DirectQPainter(benchmark::State& state) {
-  tarvo::TEditor& e = Page();
-  gdi::RecordingDevice recorder({e.Width(), e.Height()}, 32);
-  gdi::Canvas canvas(recorder);
-  {
+// What a repaint of the page hands the device.
+const gdi::RecordingDevice& Recorded() {
+  static const gdi::RecordingDevice* recorded = [] {
+    tarvo::TEditor& e = Page();
+    auto* recorder = new gdi::RecordingDevice({e.Width(), e.Height()}, 32);
+    gdi::Canvas canvas(*recorder);
     // The elements map through the editor's handler; give them the recording canvas's mapping.
     canvas.SetMapMode(gdi::MM_ISOTROPIC);
     canvas.SetWindowExt(1000, 1000);
@@ -154,11 +157,64 @@ void BM_DirectQPainter(benchmark::State& state) {
     canvas.SetViewportOrg(0, 0);
     canvas.brush = {0xF2FEFF, gdi::bsSolid};
     canvas.FillRect({0, 0, e.Width(), e.Height()});
+    e.DrawGrid(canvas);
     for (const auto& el : e.Elements) {
       canvas.SetMapMode(gdi::MM_ISOTROPIC);
       el->Draw(canvas);
     }
+    return recorder;
+  }();
+  return *recorded;
+}
+
+// The recorded primitives handed straight to the raster device: what the device costs by itself.
+void BM_RasterDeviceReplay(benchmark::State& state) {
+  tarvo::TEditor& e = Page();
+  const gdi::RecordingDevice& recorder = Recorded();
+  QImage image(e.Width(), e.Height(), QImage::Format_RGB32);
+  gdi::RasterDevice device(image);
+  using Op = gdi::RecordingDevice::Op;
+  for (auto _ : state) {
+    for (const auto& r : recorder.records) {
+      switch (r.op) {
+        case Op::Line:
+          device.Line(r.points[0], r.points[1], r.state);
+          break;
+        case Op::Polyline:
+          device.Polyline(r.points, r.state);
+          break;
+        case Op::Polygon:
+          device.Polygon(r.points, r.state);
+          break;
+        case Op::Rectangle:
+          device.Rectangle(r.rect, r.state);
+          break;
+        case Op::FillRect:
+          device.FillRect(r.rect, r.state);
+          break;
+        case Op::Ellipse:
+          device.Ellipse(r.rect, r.state);
+          break;
+        case Op::RoundRect:
+          device.RoundRect(r.rect, r.corner, r.state);
+          break;
+        case Op::TextOut:
+          device.TextOut(r.points[0], r.text, nullptr, r.state);
+          break;
+        default:
+          break;
+      }
+    }
+    device.Flush();
+    benchmark::DoNotOptimize(image.constBits());
   }
+  state.SetItemsProcessed(state.iterations() * kElements);
+}
+
+// What the elements hand the device, replayed with one painter straight onto an image.
+void BM_DirectQPainter(benchmark::State& state) {
+  tarvo::TEditor& e = Page();
+  const gdi::RecordingDevice& recorder = Recorded();
   QImage image(e.Width(), e.Height(), QImage::Format_RGB32);
   const auto qc = [](gdi::Color c) {
     return QColor(gdi::GetRValue(c), gdi::GetGValue(c), gdi::GetBValue(c));
@@ -203,6 +259,9 @@ void BM_DirectQPainter(benchmark::State& state) {
         case gdi::RecordingDevice::Op::Ellipse:
           p.drawEllipse(rect);
           break;
+        case gdi::RecordingDevice::Op::RoundRect:
+          p.drawRoundedRect(rect, r.corner.cx / 2.0, r.corner.cy / 2.0);
+          break;
         case gdi::RecordingDevice::Op::TextOut:
           p.setFont(fonts[t]);
           p.setPen(qc(r.state.font.color));
@@ -230,8 +289,8 @@ void BM_UndoSnapshot(benchmark::State& state) {
   e.DropUndoStep();
 }
 
-// One undo: the page is thrown away and read back from its snapshot, then repainted; a redo
-// brings the state back for the next round.
+// One undo: the page is thrown away and read back from its snapshot; it repaints at the next
+// paint (BM_EditorRepaint). A redo brings the state back for the next round.
 void BM_Undo(benchmark::State& state) {
   tarvo::TEditor& e = Page();
   e.PushUndo();
@@ -249,6 +308,7 @@ void BM_Undo(benchmark::State& state) {
 
 BENCHMARK(BM_EditorRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementsOnRaster)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterDeviceReplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectQPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond);

@@ -20,8 +20,8 @@ inline std::string FileMagic = "TARVO50";
 // Components show their page number in front of their identifier.
 inline bool ComponentPageNumbers = false;
 
-// The last folders used to open and save drawings and to load and export bitmaps (with a
-// trailing '/').
+// The last folders used to open and save drawings and to export bitmaps (with a trailing '/');
+// LoadBMPDir, where pictures were loaded from, is the editor's.
 inline std::string LoadDir, SaveDir, SaveBMPDir;
 
 // The start values of the presets and capture switches, set again by each main window.

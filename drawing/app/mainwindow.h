@@ -67,6 +67,8 @@ class TForm1 : public QMainWindow {
   // Settings file "TARVO50.INI" (main window only).
   void LoadSettings();
   void SaveSettings();
+  // What SaveSettings writes, taken from the window.
+  TSettings GatherSettings() const;
 
   // Pages: the page list and the page shown.
   void CreatePage(const std::string& name);
@@ -315,6 +317,7 @@ class TForm1 : public QMainWindow {
   void BuildToolBars();
   void BuildStatusBar();
   void BuildLibraryPanel();
+  void WriteSettingsFile(const TSettings& s);
   // Remembers the English text of a menu item or the English hint of a button for SetSprache.
   void EnglishText(QAction* a, const char* text);
   void EnglishHint(QAction* a, const char* hint);

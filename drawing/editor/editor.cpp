@@ -179,12 +179,18 @@ void TEditor::Paint() {
   const gdi::Rect surface{0, 0, BackBuffer().width(), BackBuffer().height()};
   const gdi::Rect clip = clipRegion ? clipRegion->Bounds() : surface;
 
+  // The device clips what lies outside; the test only saves drawing what is not seen, so a
+  // paint of the whole page on view draws without it.
+  const gdi::Rect page{Left(), Top(), Left() + Width(), Top() + Height()};
+  const bool wholePage = !clipRegion || QRegion(page.left, page.top, page.Width(), page.Height())
+                                            .subtracted(clipRegion->qregion())
+                                            .isEmpty();
   const std::size_t n = Elements.size() - (Creating && !Elements.empty() ? 1 : 0);
   for (std::size_t i = 0; i < n; ++i) {
     TElement& e = *Elements[i];
     if (BackgroundMode && !e.Background) continue;
     c.pen.mode = gdi::pmCopy;
-    if (Intersects(e.GetDeviceRect(c), clip)) e.Draw(c);
+    if (wholePage || Intersects(e.GetDeviceRect(c), clip)) e.Draw(c);
   }
 
   // The frame and the handles show through painting while their flags are set; they go by

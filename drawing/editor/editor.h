@@ -99,9 +99,10 @@ struct TScaleFactors {
 // Show/HideVertexHandles, SetElementSelected, SelectAll, DeselectAll) and the element events
 // (PrepareElementCanvas, ResolveTextVariable); editor_snap.cpp tool modes, cursors, snapping and
 // the coordinate status; editor_undo.cpp undo and redo; editor_io.cpp the element-list and
-// background blocks. editor_pending.cpp holds the mouse handlers, DragOver and HideFeedback until
-// the mouse handling is built: each does nothing (HideFeedback refuses when an outline is shown).
-// The other operations are declared here and defined where they are built.
+// background blocks; grid_dialog.cpp the grid dialog. editor_pending.cpp holds the mouse handlers,
+// DragOver and HideFeedback until the mouse handling is built: each does nothing (HideFeedback
+// refuses when an outline is shown). The other operations are declared here and defined where they
+// are built.
 
 // One page of a drawing on screen: the control that shows and edits it. Drawing units are 0.1 mm;
 // Zoom is device pixels per drawing unit; client pixels are relative to the control, device

@@ -269,9 +269,13 @@ class CosmeticPen {
       first = std::max(first, major0 - hi);
       last = std::min(last, major0 - lo);
     }
+    // Runs shorter than 2^30 pixels need no 128-bit division.
+    const bool small = n < (std::int64_t(1) << 30);
     for (std::int64_t i = first; i <= last; ++i) {
-      const __int128 num = __int128(2) * i * minorRun + n;
-      const std::int64_t m = minor0 + minorStep * std::int64_t(num / (__int128(2) * n));
+      const std::int64_t q =
+          small ? (2 * i * minorRun + n) / (2 * n)
+                : std::int64_t((__int128(2) * i * minorRun + n) / (__int128(2) * n));
+      const std::int64_t m = minor0 + minorStep * q;
       const std::int64_t j = major0 + majorStep * i;
       Plot(xMajor ? j : m, xMajor ? m : j, On(phase_ + i));
     }

@@ -1,0 +1,23 @@
+// Resources of the LumicadLite launcher: its title (also the key of the single-instance test),
+// message texts, icons and version.
+#include "system/host/resource.h"
+
+namespace {
+
+const char* const kGeneric[] = {
+    "16 16 2 1",        "  c None",         ". c #1F4E8C",      "                ",
+    " .............. ", " .            . ", " . .......... . ", " . .        . . ",
+    " . . ...... . . ", " . . .    . . . ", " . . . .. . . . ", " . . . .. . . . ",
+    " . . .    . . . ", " . . ...... . . ", " . .        . . ", " . .......... . ",
+    " .            . ", " .............. ", "                "};
+const char* const kSmall[] = {"8 8 2 1",  "  c None", ". c #1F4E8C", "........",
+                              ".      .", ". .... .", ". .  . .",    ". .  . .",
+                              ". .... .", ".      .", "........"};
+const char kVersion[] = "4.04";
+
+}  // namespace
+
+LQ_RESOURCES(LQ_STRING(500, "Lumicad Zuvu 4"), LQ_STRING(503, "Error %lu"),
+             LQ_DATA(LqResIcon, 1, kGeneric, sizeof kGeneric),  // "Generic"
+             LQ_DATA(LqResIcon, 2, kSmall, sizeof kSmall),      // "SMALL"
+             LQ_DATA(16, 1, kVersion, sizeof kVersion - 1));

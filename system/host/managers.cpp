@@ -1,0 +1,43 @@
+// The managers of the library's subsystems, started and stopped by the module host in a fixed
+// order. A subsystem that is not part of the library has no step here.
+#include "system/core/dirpath.h"
+#include "system/core/ini.h"
+#include "system/core/str.h"
+#include "system/core/timer.h"
+#include "system/core/trace.h"
+#include "system/host/host.h"
+
+namespace {
+std::vector<std::string> gLog;
+
+template <typename F>
+void Step(const char* name, F f) {
+  gLog.push_back(name);
+  f();
+}
+}  // namespace
+
+const std::vector<std::string>& HostManagerLog() {
+  return gLog;
+}
+
+void HostManagersInit() {
+  Step("DirModuleInit", [] { DirModuleInit(); });
+  Step("IniModuleInit", [] { IniModuleInit(); });
+  Step("StrInit", [] { StrInit(); });
+  Step("TmrModuleInit", [] { TmrModuleInit(); });
+}
+
+void HostManagersExit() {
+  Step("TmrModuleExit", [] { TmrModuleExit(); });
+  Step("IniModuleExit", [] { IniModuleExit(); });
+  Step("DirModuleExit", [] { DirModuleExit(); });
+}
+
+bool HostReadToolFolderSetting(char* buf, std::size_t size) {
+  if (!buf || size == 0) return false;
+  buf[0] = '\0';
+  IniGetString(eIniSettings, "System", "ToolFolder", "", buf,
+               static_cast<SHORT>(size > 0x7FFF ? 0x7FFF : size));
+  return buf[0] != '\0';
+}
