@@ -322,7 +322,9 @@ bool TForm1::ReadDrawingFile(const std::string& fileName, bool Library, bool Sin
     }
     RefreshPageTabs();
     if (plainDrawing) {
-      // The tab of the active page, scrolled where it was, with the select tool.
+      // The tab of the active page, scrolled where it was, with the select tool. The last page
+      // read is shown first at the scroll positions it read, so the tab change keeps them.
+      ShowPage(int(Pages.size()) - 1);
       Blatt_TabsChange(c.ActivePage);
       SetSelectMode();
       ShowGridStatus(c.ActivePage);

@@ -21,7 +21,7 @@ inline std::string FileMagic = "TARVO50";
 inline bool ComponentPageNumbers = false;
 
 // The last folders used to open and save drawings and to export bitmaps (with a trailing '/');
-// LoadBMPDir, where pictures were loaded from, is the editor's.
+// LoadBMPDir, the folder pictures are loaded from, is the editor's.
 inline std::string LoadDir, SaveDir, SaveBMPDir;
 
 // The start values of the presets and capture switches, set again by each main window.

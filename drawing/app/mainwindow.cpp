@@ -704,6 +704,7 @@ void TForm1::BuildToolBars() {
     if (auto* b = qobject_cast<QToolButton*>(TB_Modus->widgetForAction(a))) b->setFixedSize(27, 30);
   }
   TB_Standard->setChecked(true);
+  connect(TB_Standard, &QAction::triggered, this, [this] { SetSelectMode(); });
 }
 
 // ---- Life cycle ----
@@ -910,6 +911,13 @@ void TForm1::CreatePage(const std::string& name) {
 }
 
 void TForm1::Blatt_TabsChange(int newIndex) {
+  // Selecting the tab that is already selected and shown changes nothing: the page keeps the
+  // scroll positions it holds (a drawing just read keeps those of its file).
+  if (newIndex >= 0 && newIndex < int(Pages.size()) && newIndex == Blatt_Tabs->currentIndex() &&
+      CurrentPage == Pages[std::size_t(newIndex)]) {
+    ShowPage(newIndex);
+    return;
+  }
   std::uint8_t mode = tmSelect;
   // The page shown until now (the tab set may already show the new tab).
   if (CurrentPage) {

@@ -451,6 +451,8 @@ TEST_F(DocumentWindowTest, OutOfRangePageValuesAreUsedWithinLimitsAndKeptAsStore
   put32(rec + 4, 100000);        // width 100000 mm
   b[rec + 8] = 200;              // paper format
   put32(rec + 10, 0);            // grid 0
+  put32(rec + 14, 0);            // scrolled to the top left, which every page size can show
+  put32(rec + 18, 0);
   put32(rec + 22, 0x7FC00000u);  // zoom NaN
   PutBytes(dir_ + "odd.tvx", b);
   ASSERT_TRUE(F().ReadDrawingFile(dir_ + "odd.tvx"));
