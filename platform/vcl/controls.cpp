@@ -305,8 +305,9 @@ void TPaintBox::InvalidateRect(const gdi::Rect& r) {
 
 void TPaintBox::InvalidateRegion(const gdi::Region& r) {
   EnsureBuffer();
-  invalid_ += r.qregion().intersected(QRect(0, 0, buffer_.width(), buffer_.height()));
-  QWidget::update();
+  const QRegion part = r.qregion().intersected(QRect(0, 0, buffer_.width(), buffer_.height()));
+  invalid_ += part;
+  QWidget::update(part.translated(-DeviceOffset()));
 }
 
 void TPaintBox::Update() {
@@ -330,7 +331,7 @@ void TPaintBox::Update() {
   inPaint_ = false;
   c.RestoreDC(depth);
   device_->Flush();
-  QWidget::update();
+  QWidget::update(todo.translated(-DeviceOffset()));
 }
 
 void TPaintBox::Repaint() {
