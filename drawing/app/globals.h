@@ -3,6 +3,7 @@
 #include <string>
 
 #include "drawing/editor/editor.h"
+#include "drawing/editor/export_dialog.h"
 #include "drawing/model/globals.h"
 
 // Program-wide values of the drawing program that the shell sets (at start, from the settings
@@ -20,9 +21,9 @@ inline std::string FileMagic = "TARVO50";
 // Components show their page number in front of their identifier.
 inline bool ComponentPageNumbers = false;
 
-// The last folders used to open and save drawings and to export bitmaps (with a trailing '/');
-// LoadBMPDir, the folder pictures are loaded from, is the editor's.
-inline std::string LoadDir, SaveDir, SaveBMPDir;
+// The last folders used to open and save drawings (with a trailing '/'); LoadBMPDir, where
+// pictures were loaded from, and SaveBMPDir, where images were exported to, are the editor's.
+inline std::string LoadDir, SaveDir;
 
 // The start values of the presets and capture switches, set again by each main window.
 void SetProgramStartValues();

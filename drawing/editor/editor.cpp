@@ -129,7 +129,9 @@ void TEditor::SetupBitmapCanvas() {
   c.SetWindowExt(1000, 1000);
   c.SetViewportExt(ext, ext);
   c.SetWindowOrg(0, 0);
-  c.SetViewportOrg(0, 0);
+  // The mapping places the area, so the elements need not move for an export.
+  c.SetViewportOrg(-gdi::RoundEven(ExportOrigin.x * ext / 1000.0),
+                   -gdi::RoundEven(ExportOrigin.y * ext / 1000.0));
 }
 
 void TEditor::SetupMetafileCanvas() {

@@ -213,6 +213,8 @@ class TEditor : public vcl::TPaintBox {
   bool PreviewFreeScale = true;
   // The resolution of the bitmap export, in dots per inch (the export dialog's choice).
   std::int32_t ExportDpi = 150;
+  // The drawing point that the bitmap export puts at the bitmap's top-left corner.
+  TFloatPoint ExportOrigin{0, 0};
   // The component label or pin label being dragged while LabelDragged is set. Its component owns
   // it; the drag treats it as one more selected element of the page.
   TElement* DraggedLabel = nullptr;

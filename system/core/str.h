@@ -90,8 +90,9 @@ LQ_API void StrPas2Mod(const unsigned char* source, char* destination, SHORT cap
 LQ_API void StrSplitName(const char* name, SHORT capacity, char* prefix, SHORT prefixCapacity,
                          char* suffix, SHORT suffixCapacity, SHORT* number, SHORT* digitCount);
 // Adds the step to the last number in the name: C9 -> C10, C10 - 1 -> C9 (C09 keeping the leading
-// zero), abc -> abc1, "" -> 1. When the longer name does not fit, sets the flag and leaves the
-// buffer unchanged.
+// zero), abc -> abc1, "" -> 1. The flag follows the insert or delete of a digit (set when the
+// longer name does not fit, the buffer then unchanged; cleared when it fits); a change of digits
+// in place leaves it as it was.
 LQ_API void StrIncName(char* buffer, SHORT capacity, SHORT step, bool keepLeadingZero);
 // The same on a CString, in a buffer of its length + 6; a name too long for a 16-bit capacity is
 // left unchanged with the flag set.
@@ -109,6 +110,8 @@ LQ_API int StrCompareName(const char* a, SHORT aCapacity, const char* b, SHORT b
 // Tokenizer: the first call passes the text (it is copied), later calls pass null and the same
 // cursor. Tokens end at the separator; adjacent separators give empty tokens. After the last token
 // the next call frees the state, clears the cursor and returns null. Tokens stay valid until then.
+// A first call does not read the cursor (it may be uninitialised), so a walk given up early keeps
+// its state: walk to the end (the null) before starting another with the same cursor.
 struct StrTokState;
 LQ_API char* StrTok(const char* text, char separator, StrTokState** cursor);
 

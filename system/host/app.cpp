@@ -18,6 +18,7 @@
 #include "system/core/trace.h"
 #include "system/host/host.h"
 #include "system/host/mainframe.h"
+#include "system/ui/msg.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ int CSystemApp::StartupApp(HINSTANCE instance) {
   TraceInit();
   TraceNoteDate("Hello!");
   HostInstallSeams();
+  MsgAppTitleSet(executableName_.c_str());
   defaultTemplate_ = nullptr;
 
   auto* frame = new CMainFrame;

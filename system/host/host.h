@@ -74,9 +74,9 @@ void HostProgressText(const char* text);
 // Installs the host's services for the core (alerts, module names, error handlers, resources).
 void HostInstallSeams();
 
-// The host's message box: an alert's icon, button set and default button (the alert's values) with
-// a text shown as is. Returns the alert's answer.
-int HostAlert(int icon, int buttons, int defaultButton, const char* title, const char* text);
+// The library's message box (MsgAlert) with an icon and button set of its values and a text shown
+// as it is; its caption is the application's title. Returns the answer.
+int HostAlert(int icon, int buttons, const char* text);
 
 // The class library's chain of extension libraries: module libraries whose resources take part
 // in the library-wide resource look-ups, newest first.

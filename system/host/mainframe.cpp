@@ -1,10 +1,12 @@
 #include "system/host/mainframe.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProgressBar>
@@ -18,6 +20,8 @@
 #include "system/host/app.h"
 #include "system/host/host.h"
 #include "system/host/resources.h"
+#include "system/ui/winview.h"
+#include "system/ui/winwindow.h"
 
 namespace {
 
@@ -45,6 +49,26 @@ QAction* AddCommand(QMenu* menu, const char* text, unsigned id, CMainFrame* fram
 }
 
 }  // namespace
+
+// The frame's command state and routing for the framework's windows (their menus route commands
+// to the main frame).
+class CMainFrameCommands : public WinCommandTarget {
+ public:
+  explicit CMainFrameCommands(CMainFrame* frame) : frame_(frame) {}
+  bool CommandEnabled(SHORT id) override {
+    CCmdUI ui{static_cast<unsigned>(id), nullptr, false};
+    if (frame_->OnCmdMsg(static_cast<unsigned>(id), CN_UPDATE_COMMAND_UI, &ui, nullptr))
+      return !theApp().menusDisabled || ui.enableChanged;
+    int probe = 0;
+    return frame_->OnCmdMsg(static_cast<unsigned>(id), CN_COMMAND, nullptr, &probe);
+  }
+  bool CommandRoute(SHORT id) override {
+    return frame_->OnCmdMsg(static_cast<unsigned>(id), CN_COMMAND, nullptr, nullptr);
+  }
+
+ private:
+  CMainFrame* frame_;
+};
 
 void CCmdUI::Enable(bool on) {
   if (action) action->setEnabled(on);
@@ -76,8 +100,9 @@ const CRuntimeClass* CDialogBar::GetThisClass() {
 
 // ---- The frame ----
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame() : commands_(std::make_unique<CMainFrameCommands>(this)) {
   routingBars_.clear();
+  WinCommandTargetSet(commands_.get());
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                    [this](Qt::ApplicationState s) {
                      if (s == Qt::ApplicationActive) OnActivateApp(true);
@@ -87,6 +112,7 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
   closing_ = true;
+  if (WinCommandTargetGet() == commands_.get()) WinCommandTargetSet(nullptr);
   theApp().MainFrameGone(this);
 }
 
@@ -177,6 +203,17 @@ bool CMainFrame::OnCmdMsg(unsigned id, int code, void* extra, void* handlerInfo)
     }
   }
 
+  // A plain command is bracketed by the active view's BeforeCmd and AfterCmd.
+  WinView* view = nullptr;
+  std::uint64_t generation = 0;
+  if (code == CN_COMMAND && !extra && !handlerInfo) {
+    view = ActiveView();
+    if (view) {
+      generation = view->Generation();
+      Guard("Exception OnCmdMsg 0", [view] { view->BeforeCmd(); });
+    }
+  }
+
   // Every bar is asked, also after one handled the command; an exception ends the offering.
   bool handled = false;
   bool failed = false;
@@ -212,7 +249,18 @@ bool CMainFrame::OnCmdMsg(unsigned id, int code, void* extra, void* handlerInfo)
       }
     });
   }
+  if (view)
+    Guard("Exception OnCmdMsg 3", [view, generation] { WinView::AfterCmd(view, generation); });
   return handled;
+}
+
+WinView* CMainFrame::ActiveView() const {
+  if (mdi_)
+    if (QMdiSubWindow* sub = mdi_->activeSubWindow())
+      if (WinView* v = WinView::FromWidget(sub->widget())) return v;
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (WinView* v = WinView::FromWidget(w)) return v;
+  return nullptr;
 }
 
 void CMainFrame::UpdateCommandUI() {
@@ -412,6 +460,9 @@ void CMainFrame::WritePlacement() {
 
 void CMainFrame::OnClose() {
   closing_ = true;
+  if (WinView* view = ActiveView()) {
+    Guard("Exception CMainFrame::OnClose", [view] { view->BeforeCmd(); });
+  }
   WritePlacement();
   // No document is open that could refuse; the modules are asked.
   if (!theApp().QueryExit()) {

@@ -9,12 +9,15 @@
 #include <QToolBar>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/win/msgloop.h"
 #include "system/core/export.h"
 
+class CMainFrameCommands;
 class QLabel;
+class WinView;
 class QMdiArea;
 class QProgressBar;
 
@@ -113,6 +116,8 @@ class LQ_API CMainFrame : public QMainWindow, public CCmdTarget, public LqMessag
 
   // The close request: placement saved, modules asked, then the frame goes.
   void OnClose();
+  // The view whose commands are bracketed: the active child's, else the one holding the focus.
+  WinView* ActiveView() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -138,6 +143,7 @@ class LQ_API CMainFrame : public QMainWindow, public CCmdTarget, public LqMessag
   std::vector<QPointer<QAction>> disabledActions_;
   bool disablingActive_ = false;
   int dialogBars_ = 0;
+  std::unique_ptr<CMainFrameCommands> commands_;
 };
 
 // The main frame (null before start-up made it).

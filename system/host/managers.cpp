@@ -6,6 +6,7 @@
 #include "system/core/timer.h"
 #include "system/core/trace.h"
 #include "system/host/host.h"
+#include "system/ui/winfont.h"
 
 namespace {
 std::vector<std::string> gLog;
@@ -25,11 +26,13 @@ void HostManagersInit() {
   Step("DirModuleInit", [] { DirModuleInit(); });
   Step("IniModuleInit", [] { IniModuleInit(); });
   Step("StrInit", [] { StrInit(); });
+  Step("WinModuleInit", [] { WinModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
 }
 
 void HostManagersExit() {
   Step("TmrModuleExit", [] { TmrModuleExit(); });
+  Step("WinModuleExit", [] { WinModuleExit(); });
   Step("IniModuleExit", [] { IniModuleExit(); });
   Step("DirModuleExit", [] { DirModuleExit(); });
 }

@@ -12,6 +12,7 @@
 #include "system/host/app.h"
 #include "system/host/host.h"
 #include "system/host/services.h"
+#include "system/ui/winwindow.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ void TskInit(HINSTANCE instance) {
 
   delete gModules;
   gModules = new DoubleList;
+  WinLayerInit();
   HostBarMapLoad();
 
   const std::string folder = HostToolsFolder();
@@ -241,8 +243,8 @@ void TskInit(HINSTANCE instance) {
   if (!tools.DirStringSet(folder.c_str()) || !tools.DirExists()) {
     const char* display =
         tools.DirStringSet(folder.c_str()) ? tools.DirDisplayGet() : folder.c_str();
-    HostAlert(
-        2, 11, 1, "Bad Directory",
+    HostAlert(  // "Bad Directory"
+        2, 11,
         ("There is no such tools directory '" + std::string(display ? display : "") + "'").c_str());
     HostProgressText("");
     return;
@@ -259,7 +261,7 @@ void TskInit(HINSTANCE instance) {
       TskHostAccess::Initialised(module) = true;
   }
   if (files.empty()) {
-    HostAlert(2, 11, 1, "No Kova Modules",
+    HostAlert(2, 11,  // "No Kova Modules"
               ("There are no Modules in the specified tools directory '" + folder + "'").c_str());
     HostProgressText("");
     return;
@@ -324,6 +326,7 @@ void TskExit() {
   gLastQuitQuery = false;
   HostWalkInitialised([](TskKovaModule* m) { m->TskQuitDo(); });
   HostBarMapSave();
+  WinLayerExit();
   // Each module leaves the list as it is destroyed; the list object goes last.
   if (gModules) {
     gModules->DestroyAll();

@@ -17,6 +17,7 @@
 #include "system/host/host.h"
 #include "system/host/mainframe.h"
 #include "system/host/resources.h"
+#include "system/ui/msg.h"
 
 namespace {
 
@@ -49,17 +50,13 @@ QSettings& Store() {
   return *store;
 }
 
-// The host's services for the core.
-class HostSeams : public Seams {
+// The host's services for the core; the message box is the framework's.
+class HostSeams : public WinSeams {
  public:
   void ModuleTrace(const char* tag, const char* text) override {
     TraceNote(tag ? tag : "", text ? text : "");
   }
   char* TskResStr(TskKovaModule* module, SHORT id) override { return ::TskResStr(module, id); }
-  int MsgAlert(int icon, int buttons, SHORT defaultButton, const char* title,
-               const char* text) override {
-    return HostAlert(icon, buttons, defaultButton, title, text);
-  }
   bool TskErrHandler(TskKovaModule* module) override { return module && module->TskErrHandler(); }
   const char* TskKovaName(TskKovaModule* module) override {
     const char* n = module ? module->TskKovaName() : nullptr;
@@ -158,65 +155,8 @@ std::string HostStoreReadString(const char* section, const char* key) {
 
 // ---- Alerts ----
 
-int HostAlert(int icon, int buttons, int defaultButton, const char* title, const char* text) {
-  unsigned flags = 0;
-  switch (icon) {
-    case 0:
-      flags |= win::MB_ICONINFORMATION;
-      break;
-    case 1:
-      flags |= win::MB_ICONWARNING;
-      break;
-    case 3:
-      flags |= win::MB_ICONQUESTION;
-      break;
-    case 100:
-      flags |= win::MB_ICONERROR;
-      break;
-    default:
-      break;
-  }
-  switch (buttons) {
-    case 10:
-      flags |= win::MB_ABORTRETRYIGNORE;
-      break;
-    case 12:
-      flags |= win::MB_OKCANCEL;
-      break;
-    case 13:
-      flags |= win::MB_RETRYCANCEL;
-      break;
-    case 14:
-      flags |= win::MB_YESNO;
-      break;
-    case 15:
-      flags |= win::MB_YESNOCANCEL;
-      break;
-    default:
-      flags |= win::MB_OK;
-      break;
-  }
-  if (defaultButton == 2) flags |= win::MB_DEFBUTTON2;
-  if (defaultButton == 3) flags |= win::MB_DEFBUTTON3;
-  const int r = win::MessageBox(WinMainFrameGet(), text ? text : "", title ? title : "", flags);
-  switch (r) {
-    case win::IDABORT:
-      return 1;
-    case win::IDCANCEL:
-      return 2;
-    case win::IDIGNORE:
-      return 3;
-    case win::IDNO:
-      return 4;
-    case win::IDOK:
-      return 5;
-    case win::IDRETRY:
-      return 6;
-    case win::IDYES:
-      return 7;
-    default:
-      return 0;
-  }
+int HostAlert(int icon, int buttons, const char* text) {
+  return MsgAlertText(icon, buttons, text ? text : "");
 }
 
 void HostInstallSeams() {
@@ -234,7 +174,7 @@ void TskError(const char* format, ...) {
   va_start(ap, format);
   StrFormatBounded(text, sizeof text, nullptr, format ? format : "", ap);
   va_end(ap);
-  HostAlert(2, 11, 1, "System Error", text);
+  HostAlert(2, 11, text);  // "System Error": the box shows the application's title
 }
 
 void TskFatal(const char* format, ...) {

@@ -228,8 +228,12 @@ TEST_F(HostStart, PhasesWakeUpRefusalAndExitInOrder) {
                "gamma init4",
                "alpha init4",
                "beta init4",
+               "beta dialog bar added",
+               "beta dialog bar 301 refused",
+               "beta control bar added",
                "gamma wake-up",
                "alpha wake-up",
+               "alpha bar visible",
                "startup 1",
                "frame shown",
                "second startup 1",
@@ -291,11 +295,13 @@ TEST_F(HostStart, FilesThatDoNotConnectAreReportedAndLoadingGoesOn) {
   EXPECT_EQ(Run(), 0);
   const std::string tools = (home_ / "Tools").string();
   ExpectOrder(
-      {"ALERT System Error|Error \"(11): Executable file was invalid. Either it was not a "
+      {"ALERT system_host_start_tests|Error \"(11): Executable file was invalid. Either it was not "
+       "a "
        "Windows application or there was an error in the .EXE image\" loading module " +
            tools + "/broken.LQX",
-       "ALERT System Error|Module x_noentry.lqx is not compatible with this version.",
-       "ALERT System Error|The Kova Module y_silent.lqx did not connect to System Services",
+       "ALERT system_host_start_tests|Module x_noentry.lqx is not compatible with this version.",
+       "ALERT system_host_start_tests|The Kova Module y_silent.lqx did not connect to System "
+       "Services",
        "silent deleted", "alpha init1", "exit 0"});
   EXPECT_EQ(Count("ALERT"), 3) << Log();
 }
@@ -305,14 +311,16 @@ TEST_F(HostStart, MissingAndEmptyToolsFoldersAreReported) {
   // The folder's display form: components of lower-case letters only are capitalised.
   std::string shown = (home_ / "Tools").string();
   if (shown.rfind("/tmp/", 0) == 0) shown.replace(0, 5, "/Tmp/");
-  EXPECT_GE(At("ALERT Bad Directory|There is no such tools directory '" + shown + "'"), 0) << Log();
+  EXPECT_GE(At("ALERT system_host_start_tests|There is no such tools directory '" + shown + "'"), 0)
+      << Log();
   EXPECT_GE(At("exit 0"), 0) << Log();
   fs::create_directories(home_ / "Tools");
   fs::remove(home_ / "host_log.txt");
   EXPECT_EQ(Run(), 0);
-  EXPECT_GE(At("ALERT No Kova Modules|There are no Modules in the specified tools directory '" +
-               (home_ / "Tools").string() + "'"),
-            0)
+  EXPECT_GE(
+      At("ALERT system_host_start_tests|There are no Modules in the specified tools directory '" +
+         (home_ / "Tools").string() + "'"),
+      0)
       << Log();
 }
 

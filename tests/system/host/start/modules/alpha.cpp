@@ -65,7 +65,7 @@ class Alpha : public LoggingModule {
       CToolBar* bar = gBar = TskAddToolBar(CToolBar::GetThisClass(), 0x10000 | 200, buttons, 3, 0);
       Log("alpha", bar ? "tool bar added" : "tool bar failed");
       Log("alpha", TskCreateThread(Worker, nullptr, 0) ? "thread started" : "thread failed");
-      for (int i = 0; i < 200 && !workerDone; ++i) ::usleep(5000);
+      for (int i = 0; i < 10000 && !workerDone; ++i) ::usleep(100);
     }
     return true;
   }
