@@ -419,8 +419,8 @@ CDialogBar* CMainFrame::MainFrameAddDialogBar(const CRuntimeClass* barClass, uns
   const Qt::DockWidgetArea area =
       dialogBars_++ == 0 ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
   bar->setMinimumHeight(static_cast<int>(std::max(width, 140u)));
-  bar->resize(std::max(static_cast<int>(this->width() * 0.4), 1), bar->minimumHeight());
   addDockWidget(area, bar);
+  resizeDocks({bar}, {std::max(static_cast<int>(this->width() * 0.4), 1)}, Qt::Horizontal);
   routingBars_.push_back(bar);
   return bar;
 }
@@ -441,6 +441,7 @@ CControlBar* CMainFrame::MainFrameAddControlBar(const CRuntimeClass* barClass, u
   bar->setAllowedAreas(Qt::AllDockWidgetAreas);
   bar->setMinimumHeight(static_cast<int>(std::max(height, 120u)));
   addDockWidget(Qt::BottomDockWidgetArea, bar);
+  resizeDocks({bar}, {bar->minimumHeight()}, Qt::Vertical);
   routingBars_.push_back(bar);
   return bar;
 }
