@@ -489,7 +489,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
+  // The frame's own activation must not reach the active view as the view's activation.
+  WinView* view = event->type() == QEvent::ActivationChange ? ActiveView() : nullptr;
+  if (view) view->IgnoreActivates(true);
   QMainWindow::changeEvent(event);
+  if (view) view->IgnoreActivates(false);
 }
 
 bool CMainFrame::event(QEvent* event) {
