@@ -345,7 +345,8 @@ void CMainFrame::MainFrameProgressText(const char* text) {
 // ---- Bars ----
 
 CToolBar* CMainFrame::AddToolBar(const CRuntimeClass* barClass, unsigned id,
-                                 const unsigned* buttonIds, unsigned buttonCount, unsigned long) {
+                                 const unsigned* buttonIds, unsigned buttonCount,
+                                 unsigned long dockStyle) {
   if (!barClass || !barClass->createObject) return nullptr;
   QWidget* object = barClass->createObject();
   auto* bar = dynamic_cast<CToolBar*>(object);
@@ -391,6 +392,14 @@ CToolBar* CMainFrame::AddToolBar(const CRuntimeClass* barClass, unsigned id,
     QObject::connect(a, &QAction::triggered, this,
                      [this, cmd] { OnCmdMsg(cmd, CN_COMMAND, nullptr, nullptr); });
   }
+  // The docking sides (the alignment bits of the bar styles); none given: every side.
+  Qt::ToolBarAreas areas;
+  if (dockStyle & 0x1000) areas |= Qt::LeftToolBarArea;
+  if (dockStyle & 0x2000) areas |= Qt::TopToolBarArea;
+  if (dockStyle & 0x4000) areas |= Qt::RightToolBarArea;
+  if (dockStyle & 0x8000) areas |= Qt::BottomToolBarArea;
+  bar->setAllowedAreas(areas ? areas : Qt::AllToolBarAreas);
+  bar->setMovable(areas != Qt::ToolBarAreas());
   QMainWindow::addToolBar(Qt::TopToolBarArea, bar);
   bar->setVisible(visible);
   map[id] = visible ? 0xFFFFFFFFu : 0u;
