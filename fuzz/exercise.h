@@ -93,6 +93,20 @@ inline std::string ReadInto(vcl::TMemoryStream& in, Reading& r) {
   for (const auto& e : r.background)
     if (!e->Background) return "a background element is not background";
   if (std::string f = RoundTripFault(r.background); !f.empty()) return "background: " + f;
+
+  // The background list written as a background file reads back to the same elements.
+  vcl::TMemoryStream file;
+  SaveBackgroundBlock(file, r.background);
+  file.SetPosition(0);
+  TElementList again;
+  try {
+    LoadBackgroundBlock(file, again, Events());
+  } catch (const vcl::EStreamError& e) {
+    return std::string("a written background file does not read back: ") + e.what();
+  }
+  if (FileVersion != CurrentFileVersion) return "FileVersion changed by a background reread";
+  if (file.Position() != file.Size()) return "a written background file reads back short";
+  if (Write(again) != Write(r.background)) return "a written background file reads back other";
   return {};
 }
 
@@ -109,6 +123,8 @@ inline Reading Read(const std::uint8_t* data, std::size_t size) {
 // one each, members as their own elements. Past this the rest of the list is only read and written,
 // so an input's work stays bounded whatever its size.
 constexpr std::int64_t kWorkBudget = 4000;
+// Elements up to this weight also build their whole region.
+constexpr std::int64_t kRegionWeight = 100;
 
 inline std::int64_t Weight(TElement& e) {
   switch (e.Kind) {
@@ -159,11 +175,14 @@ inline void Touch(TElement& e, gdi::Canvas& canvas, const View& view) {
   const gdi::Rect device = e.GetDeviceRect(canvas);
   const TFloatPoint ref = e.GetRefPoint();
   const gdi::Point refDevice = canvas.LPtoDP(FloatPointToPoint(ref));
-  // A hit test builds the element's region, the costly part; one region serves the other points.
-  e.HitTest(canvas, refDevice.x, refDevice.y);
-  const gdi::Region region = e.GetRegion(canvas);
-  for (const gdi::Point p : {gdi::Point{0, 0}, gdi::Point{32, 24}, Middle(device)})
-    region.Contains(p.x, p.y);
+  // Hit tests as every mouse move makes them; the whole region (built when the rubber band
+  // selects) only for small elements, as its cost grows with the element.
+  const gdi::Point points[] = {refDevice, {0, 0}, {32, 24}, Middle(device)};
+  for (const gdi::Point p : points) e.HitTest(canvas, p.x, p.y);
+  if (Weight(e) <= kRegionWeight) {
+    const gdi::Region region = e.GetRegion(canvas);
+    for (const gdi::Point p : points) region.Contains(p.x, p.y);
+  }
   e.HasPoint(ref);
   if (e.Kind == ekGruppe) {
     auto& g = static_cast<TGruppe&>(e);

@@ -122,7 +122,7 @@ void WriteBody(TForm1& w, vcl::TStream& f, bool library, bool singlePage, bool b
   if (library) NoLibraryView();
   if (!w.CurrentPage || w.Pages.empty()) throw vcl::EWriteError("There is no page to write");
   if (background) {
-    SaveBackgroundBlock(f, w.CurrentPage->Elements, FileMagic);
+    w.CurrentPage->SaveBackgroundBlock(f, FileMagic);
     return;
   }
   WriteContainerMagic(f, FileMagic);
@@ -274,27 +274,6 @@ class Added {
   bool done_ = false;
 };
 
-// A form read whole joins the page's background layer, after the background elements it has.
-void AppendForm(TEditor& page, TElementList&& form) {
-  auto at = page.Elements.begin();
-  while (at != page.Elements.end() && (*at)->Background) ++at;
-  page.Elements.insert(at, std::make_move_iterator(form.begin()),
-                       std::make_move_iterator(form.end()));
-  page.Invalidate();
-}
-
-// The page's form goes, but for its undeletable elements.
-void DeleteForm(TEditor& page) {
-  page.Changer.Clear();
-  page.NodeEditElement = nullptr;
-  for (auto& e : page.Elements)
-    if (e->Background && !e->Undeletable) page.SetElementSelected(*e, false);
-  std::erase_if(page.Elements, [](const std::unique_ptr<TElement>& e) {
-    return e->Background && !e->Undeletable;
-  });
-  page.Invalidate();
-}
-
 }  // namespace
 
 bool TForm1::ReadDrawingFile(const std::string& fileName, bool Library, bool SinglePage,
@@ -308,9 +287,14 @@ bool TForm1::ReadDrawingFile(const std::string& fileName, bool Library, bool Sin
     vcl::TFileStream f(fileName, vcl::fmOpenRead);
     if (Background) {
       if (!CurrentPage) throw vcl::EReadError("There is no page to read the form into");
-      TElementList form;
-      ReadFormFile(f, form, CurrentPage->ElementEvents());
-      AppendForm(*CurrentPage, std::move(form));
+      // Read once to know it is whole, then into the page.
+      {
+        TElementList check;
+        ReadFormFile(f, check, {});
+      }
+      f.SetPosition(0);
+      FileVersionScope version(ReadBackgroundMarker(f));
+      CurrentPage->AppendBackground(f);
       LoadDir = FolderOf(fileName);
       return true;
     }
@@ -338,7 +322,9 @@ bool TForm1::ReadDrawingFile(const std::string& fileName, bool Library, bool Sin
     }
     RefreshPageTabs();
     if (plainDrawing) {
-      // The tab of the active page, scrolled where it was, with the select tool.
+      // The tab of the active page, scrolled where it was, with the select tool. The last page
+      // read is shown first at the scroll positions it read, so the tab change keeps them.
+      ShowPage(int(Pages.size()) - 1);
       Blatt_TabsChange(c.ActivePage);
       SetSelectMode();
       ShowGridStatus(c.ActivePage);
@@ -450,19 +436,18 @@ void TForm1::Hintergrundspeichern1Click() {
 void TForm1::Hintergrundladen1Click() {
   const std::string name = ChooseFile(TFileKind::Form, false, LoadDir, this);
   if (name.empty() || !CurrentPage) return;
-  // The old form goes only for a form that was read whole.
-  TElementList form;
+  // The old form goes only for a form that can be read whole.
   try {
     vcl::TFileStream f(name, vcl::fmOpenRead);
-    ReadFormFile(f, form, CurrentPage->ElementEvents());
+    TElementList check;
+    ReadFormFile(f, check, {});
   } catch (const std::exception& e) {
     FileVersion = CurrentFileVersion;
     win::MessageBox(this, ReadFailureText(name, e), "Tarvo", win::MB_OK | win::MB_ICONERROR);
     return;
   }
-  DeleteForm(*CurrentPage);
-  AppendForm(*CurrentPage, std::move(form));
-  LoadDir = FolderOf(name);
+  CurrentPage->DeleteBackground();
+  ReadDrawingFile(name, false, true, true);
 }
 
 // ---- Auto-save ----

@@ -121,7 +121,6 @@ void TForm1::BuildLayout() {
   ToolBar1 = new QToolBar(PageScroller1);
   ToolBar1->setObjectName("ToolBar1");
   ToolBar1->setIconSize(QSize(kGlyphSize, kGlyphSize));
-  ToolBar1->setStyleSheet("QToolButton { min-width: 21px; min-height: 20px; padding: 1px; }");
   ToolBar1->setMovable(false);
   outer->addWidget(Panel4);
 
@@ -144,7 +143,6 @@ void TForm1::BuildLayout() {
   TB_Modus->setOrientation(Qt::Vertical);
   TB_Modus->setMovable(false);
   TB_Modus->setIconSize(QSize(kGlyphSize, kGlyphSize));
-  TB_Modus->setStyleSheet("QToolButton { min-width: 21px; min-height: 24px; }");
   pm->addWidget(TB_Modus);
   pm->addStretch(1);
   rightLayout->addWidget(P_Modus);
@@ -558,6 +556,13 @@ void TForm1::BuildMenus() {
   item(Popup_Zoom, ZoommarkierteElemente1, "ZoommarkierteElemente1", "Markierte Elemente",
        "Zoom highlighted elements", QKeySequence("F7"));
 
+  for (QAction* a : {ZoomBlatt1, ZoomElemente1, ZoommarkierteElemente1}) a->setEnabled(true);
+  connect(ZoomBlatt1, &QAction::triggered, this, [this] { ZoomBlatt1Click(); });
+  connect(ZoomElemente1, &QAction::triggered, this, [this] { ZoomElemente1Click(); });
+  connect(ZoommarkierteElemente1, &QAction::triggered, this,
+          [this] { ZoommarkierteElemente1Click(); });
+  addActions({ZoomBlatt1, ZoomElemente1, ZoommarkierteElemente1});  // F5 to F7 anywhere
+
   popup(Knoten_Popup, "Knoten_Popup");
   item(Knoten_Popup, NeuerKnoten1, "NeuerKnoten1", "Neuer Knoten", "New node");
   item(Knoten_Popup, Knotenentfernen1, "Knotenentfernen1", "Knoten entfernen", "Delete node");
@@ -646,6 +651,14 @@ void TForm1::BuildToolBars() {
   TB_Raster->setMenu(Popup_Raster);
   button(TB_ZoomFunction, "TB_ZoomFunction", "Zoom", nullptr);
   TB_ZoomFunction->setMenu(Popup_Zoom);
+  TB_ZoomFunction->setEnabled(true);
+  // Flat buttons of 27 x 26 pixels; the drop-down buttons are wider by their arrow.
+  for (QAction* a : ToolBar1->actions()) {
+    if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a))) {
+      b->setAutoRaise(true);
+      b->setFixedSize(a->menu() ? QSize(39, 26) : QSize(27, 26));
+    }
+  }
   if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(TB_Raster))) {
     b->setPopupMode(QToolButton::MenuButtonPopup);
   }
@@ -687,6 +700,9 @@ void TForm1::BuildToolBars() {
     ModeGroup->addAction(a);
     if (m.en) EnglishHint(a, m.en);
   }
+  for (QAction* a : TB_Modus->actions()) {
+    if (auto* b = qobject_cast<QToolButton*>(TB_Modus->widgetForAction(a))) b->setFixedSize(27, 30);
+  }
   TB_Standard->setChecked(true);
 }
 
@@ -694,7 +710,9 @@ void TForm1::BuildToolBars() {
 
 void TForm1::FormCreate() {
   const std::string folder = ProgramFolder();
-  Language = ReadLanguage(folder);   // 1
+  // 1: the language file of the program folder, or the one installed beside the program.
+  const std::string languageFile = FindProgramFile("SRRACHE.INI");
+  Language = ReadLanguage(languageFile.substr(0, languageFile.rfind('/') + 1));
   FileVersion = CurrentFileVersion;  // 2
   SetSprache();                      // 3
   SettingsFile = std::make_unique<vcl::TIniFile>(vcl::FindFileNoCase(folder, "TARVO50.INI"));
@@ -797,6 +815,8 @@ void TForm1::OpenCommandLineFile(const std::string& argument) {
   } else {
     FileName.clear();
   }
+  // A drawing always has a page, whatever the reader managed.
+  if (Pages.empty()) CreatePage(tarvo::English() ? "Page 1" : "Blatt 1");
   UpdateCaption();
 }
 
@@ -820,6 +840,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
 void TForm1::FormClose() {
   if (closed_) return;
   closed_ = true;
+  // What is written is taken while the window and its timers are whole; nothing fires while the
+  // window goes (a message box below runs its own event loop).
+  const TSettings settings = GatherSettings();
   CloseSplash();
   SplashTimer.SetEnabled(false);
   AutoSaveTimer.SetEnabled(false);
@@ -830,7 +853,7 @@ void TForm1::FormClose() {
   RulerFont.reset();
   ClipboardStream.reset();
   TransferStream.reset();
-  SaveSettings();
+  WriteSettingsFile(settings);
   vcl::Application().HelpQuit();
   if (vcl::Application().OnContextHelp && IsMainWindow()) vcl::Application().OnContextHelp = {};
   LibraryFolders.clear();
@@ -870,6 +893,7 @@ void TForm1::CreatePage(const std::string& name) {
   page->OnComponentHint = [this](TEditor*, const std::string& identifier,
                                  const std::string& value) { ShowElementHint(identifier, value); };
   page->ToolMode = mode;
+  page->ApplyMode();
   page->PopupMenu = Plan_Popup;
   page->NodePopup = Knoten_Popup;
   page->GridContrast = GridContrast;
@@ -882,9 +906,17 @@ void TForm1::CreatePage(const std::string& name) {
   RefreshPageTabs();
   Blatt_TabsChange(Blatt_Tabs->count() - 1);
   ScrollBox_Editor->UpdateScrollRange();
+  ZoomBlatt1Click();
 }
 
 void TForm1::Blatt_TabsChange(int newIndex) {
+  // Selecting the tab that is already selected and shown changes nothing: the page keeps the
+  // scroll positions it holds (a drawing just read keeps those of its file).
+  if (newIndex >= 0 && newIndex < int(Pages.size()) && newIndex == Blatt_Tabs->currentIndex() &&
+      CurrentPage == Pages[std::size_t(newIndex)]) {
+    ShowPage(newIndex);
+    return;
+  }
   std::uint8_t mode = tmSelect;
   // The page shown until now (the tab set may already show the new tab).
   if (CurrentPage) {
@@ -903,6 +935,7 @@ void TForm1::Blatt_TabsChange(int newIndex) {
   if (newIndex >= 0 && newIndex < int(Pages.size())) {
     ShowPage(newIndex);
     CurrentPage->ToolMode = mode;
+    CurrentPage->ApplyMode();
   }
 }
 
@@ -978,7 +1011,10 @@ void TForm1::EditorViewScrolled(bool horizontal, bool vertical) {
 
 void TForm1::SetSelectMode() {
   TB_Standard->setChecked(true);
-  if (const int sel = SelectedPage(); sel >= 0) Pages[std::size_t(sel)]->ToolMode = tmSelect;
+  if (const int sel = SelectedPage(); sel >= 0) {
+    Pages[std::size_t(sel)]->ToolMode = tmSelect;
+    Pages[std::size_t(sel)]->ApplyMode();
+  }
   L_Hint1->setText(tarvo::English()
                        ? "Edit: Use mode to select, move, delete elements ..."
                        : U("Bearbeiten: Elemente auswählen, verschieben, löschen ..."));
@@ -1044,11 +1080,12 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::SaveSettings() {
-  // Only what was read is written back: a window that never read its settings (the component
-  // editor, a start that stopped early) leaves the user's file alone.
-  if (!IsMainWindow() || !SettingsFile || !settingsLoaded_) return;
+  WriteSettingsFile(GatherSettings());
+}
+
+TSettings TForm1::GatherSettings() const {
   TSettings s = settings_;
-  const bool maximised = isMaximized();
+  const bool maximised = isMaximized() || (windowState() & Qt::WindowMaximized);
   const QRect g = maximised || !isVisible() ? normalGeometry() : geometry();
   if (g.isValid()) {
     s.WindowX = g.x();
@@ -1056,7 +1093,7 @@ void TForm1::SaveSettings() {
     s.WindowW = g.width();
     s.WindowH = g.height();
   }
-  s.WindowMax = maximised || (windowState() & Qt::WindowMaximized);
+  s.WindowMax = maximised;
   if (const QList<int> sizes = Splitter1->sizes(); !sizes.isEmpty() && sizes[0] > 0) {
     s.BiboW = sizes[0];
   }
@@ -1077,12 +1114,19 @@ void TForm1::SaveSettings() {
   if (CB_Bibo->count() > 0) s.BiboAktiv = CB_Bibo->currentIndex();
   s.LineDefault = LineDefault;
   s.FillDefault = FillDefault;
+  return s;
+}
+
+void TForm1::WriteSettingsFile(const TSettings& s) {
+  // Only what was read is written back: a window that never read its settings (the component
+  // editor, a start that stopped early) leaves the user's file alone.
+  if (!IsMainWindow() || !SettingsFile || !settingsLoaded_) return;
   if (!WriteSettings(*SettingsFile, s)) {
     // Reported once; the close goes on.
-    const std::string text = (tarvo::English() ? "The settings could not be saved:\n"
-                                               : "Die Einstellungen konnten nicht "
-                                                 "gespeichert werden:\n") +
-                             SettingsFile->LastError();
+    const std::string text =
+        (tarvo::English() ? "The settings could not be saved:\n"
+                          : "Die Einstellungen konnten nicht gespeichert werden:\n") +
+        SettingsFile->LastError();
     win::MessageBox(this, text, "Tarvo", win::MB_OK | win::MB_ICONEXCLAMATION);
   }
   settings_ = s;
@@ -1107,7 +1151,7 @@ void TForm1::RefreshRecentFilesMenu() {
         QString("&%1 %2").arg(n++).arg(gdi::Cp1252ToQString(TMRUList::DisplayText(path))), Datei1);
     a->setProperty("recent", true);
     a->setToolTip(gdi::Cp1252ToQString(path));
-    a->setEnabled(false);  // opened with the drawing files
+    connect(a, &QAction::triggered, this, [this, path] { MRUListClick(path); });
     Datei1->insertAction(before, a);
   }
   RecentSeparator->setVisible(MRUList.Count() > 0);
@@ -1148,6 +1192,21 @@ void TForm1::Popup_WinkelPopup() {
   for (QAction* a : Popup_Winkel->actions()) {
     if (!a->isSeparator()) a->setChecked(a->data().toInt() == AngleCapture);
   }
+}
+
+void TForm1::ZoomBlatt1Click() {
+  if (CurrentPage) CurrentPage->ZoomPage();
+  if (IL_Tools.size() > 22) TB_ZoomFunction->setIcon(QIcon(IL_Tools[22]));
+}
+
+void TForm1::ZoomElemente1Click() {
+  if (CurrentPage && !CurrentPage->Elements.empty()) CurrentPage->ZoomElements();
+  if (IL_Tools.size() > 23) TB_ZoomFunction->setIcon(QIcon(IL_Tools[23]));
+}
+
+void TForm1::ZoommarkierteElemente1Click() {
+  if (CurrentPage && !CurrentPage->Elements.empty()) CurrentPage->ZoomSelection();
+  if (IL_Tools.size() > 24) TB_ZoomFunction->setIcon(QIcon(IL_Tools[24]));
 }
 
 void TForm1::Lineale1Click() {
@@ -1289,6 +1348,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TForm1::SplashTimerTimer() {
+  ZoomBlatt1Click();
   CloseSplash();
   SplashTimer.SetEnabled(false);
   if (CurrentPage) CurrentPage->show();

@@ -67,6 +67,8 @@ class TForm1 : public QMainWindow {
   // Settings file "TARVO50.INI" (main window only).
   void LoadSettings();
   void SaveSettings();
+  // What SaveSettings writes, taken from the window.
+  TSettings GatherSettings() const;
 
   // Pages: the page list and the page shown.
   void CreatePage(const std::string& name);
@@ -110,6 +112,10 @@ class TForm1 : public QMainWindow {
   void SetAngleCapture();
   void Popup_WinkelPopup();
   void Lineale1Click();
+  // Zoom commands of the current page; the zoom button shows the last one used.
+  void ZoomBlatt1Click();
+  void ZoomElemente1Click();
+  void ZoommarkierteElemente1Click();
   // The previews of the line and fill presets on their status-line buttons.
   void PaintLinePresetGlyph();
   void PaintFillPresetGlyph();
@@ -315,6 +321,7 @@ class TForm1 : public QMainWindow {
   void BuildToolBars();
   void BuildStatusBar();
   void BuildLibraryPanel();
+  void WriteSettingsFile(const TSettings& s);
   // Remembers the English text of a menu item or the English hint of a button for SetSprache.
   void EnglishText(QAction* a, const char* text);
   void EnglishHint(QAction* a, const char* hint);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "drawing/model/globals.h"
 #include "platform/vcl/scrollbox.h"
@@ -128,7 +129,9 @@ void TEditor::SetupBitmapCanvas() {
   c.SetWindowExt(1000, 1000);
   c.SetViewportExt(ext, ext);
   c.SetWindowOrg(0, 0);
-  c.SetViewportOrg(0, 0);
+  // The mapping places the area, so the elements need not move for an export.
+  c.SetViewportOrg(-gdi::RoundEven(ExportOrigin.x * ext / 1000.0),
+                   -gdi::RoundEven(ExportOrigin.y * ext / 1000.0));
 }
 
 void TEditor::SetupMetafileCanvas() {
@@ -178,12 +181,18 @@ void TEditor::Paint() {
   const gdi::Rect surface{0, 0, BackBuffer().width(), BackBuffer().height()};
   const gdi::Rect clip = clipRegion ? clipRegion->Bounds() : surface;
 
+  // The device clips what lies outside; the test only saves drawing what is not seen, so a
+  // paint of the whole page on view draws without it.
+  const gdi::Rect page{Left(), Top(), Left() + Width(), Top() + Height()};
+  const bool wholePage = !clipRegion || QRegion(page.left, page.top, page.Width(), page.Height())
+                                            .subtracted(clipRegion->qregion())
+                                            .isEmpty();
   const std::size_t n = Elements.size() - (Creating && !Elements.empty() ? 1 : 0);
   for (std::size_t i = 0; i < n; ++i) {
     TElement& e = *Elements[i];
     if (BackgroundMode && !e.Background) continue;
     c.pen.mode = gdi::pmCopy;
-    if (Intersects(e.GetDeviceRect(c), clip)) e.Draw(c);
+    if (wholePage || Intersects(e.GetDeviceRect(c), clip)) e.Draw(c);
   }
 
   // The frame and the handles show through painting while their flags are set; they go by
@@ -210,9 +219,7 @@ void TEditor::DrawGrid(gdi::Canvas& canvas) {
   // Spacing below 5 pixels is not drawn.
   if (gdi::RoundEven(double(grid) * Zoom) < 5) return;
 
-  const gdi::Pen saved = canvas.pen;
-  canvas.pen = gdi::Pen{GridContrast ? GridContrastColor : PaletteColor(GridColorIndex), 0,
-                        gdi::psSolid, gdi::pmCopy};
+  const gdi::Color colour = GridContrast ? GridContrastColor : PaletteColor(GridColorIndex);
 
   const double zoom = Zoom;
   const std::int32_t x0 = gdi::RoundEven(HostScrollX() / zoom);
@@ -221,6 +228,17 @@ void TEditor::DrawGrid(gdi::Canvas& canvas) {
   const std::int32_t y1 = AddSat(gdi::RoundEven(HostClientHeight() / zoom), y0);
   const std::int32_t x1 = AddSat(gdi::RoundEven(w), x0);
 
+  // A solid one-pixel line across or down the page covers the pixels from its first point to
+  // the one before its last: a rectangle one pixel wide, which fills at once.
+  const int depth = canvas.SaveDC();
+  std::vector<gdi::Rect> rects;
+  const auto line = [&](gdi::Point a, gdi::Point b) {
+    const gdi::Point p = canvas.LPtoDP(a), q = canvas.LPtoDP(b);
+    if (p.x == q.x)
+      rects.push_back({p.x, std::min(p.y, q.y), AddSat(p.x, 1), std::max(p.y, q.y)});
+    else
+      rects.push_back({std::min(p.x, q.x), p.y, std::max(p.x, q.x), AddSat(p.y, 1)});
+  };
   // Lines at every multiple of the spacing from the first one up to the first beyond the page,
   // of which only those over the visible part are drawn (the rest would be clipped away).
   const auto lines = [&](std::int64_t pageUnits, std::int32_t lo, std::int32_t hi, auto draw) {
@@ -230,14 +248,17 @@ void TEditor::DrawGrid(gdi::Canvas& canvas) {
     for (std::int64_t k = first; k <= end; ++k) draw(gdi::SaturateToInt(double(k) * grid));
   };
   lines(std::int64_t(UsedPageWidth()) * 10, x0, x1, [&](std::int32_t x) {
-    canvas.MoveTo(x, y0);
-    canvas.LineTo(x, y1);
+    line({x, y0}, {x, y1});
   });
   lines(std::int64_t(UsedPageHeight()) * 10, y0, y1, [&](std::int32_t y) {
-    canvas.MoveTo(x0, y);
-    canvas.LineTo(x1, y);
+    line({x0, y}, {x1, y});
   });
-  canvas.pen = saved;
+  canvas.SetMapMode(gdi::MM_TEXT);
+  canvas.SetWindowOrg(0, 0);
+  canvas.SetViewportOrg(0, 0);
+  canvas.brush = {colour, gdi::bsSolid};
+  for (const gdi::Rect& r : rects) canvas.FillRect(r);
+  canvas.RestoreDC(depth);
 }
 
 void TEditor::PaintToPrinter(gdi::Canvas& canvas, gdi::Point origin, float scaleX, float scaleY,

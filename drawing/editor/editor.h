@@ -31,6 +31,8 @@ inline bool GridCapture = true;           // points snap to the grid
 inline std::int32_t AngleCapture = 45;    // angle step of polyline segments in degrees, 0 = off
 inline std::int32_t NPolygonCorners = 5;  // corner count of the regular-polygon tool
 inline std::int32_t NPolygonStartAngle = 0;
+// The folder pictures were last loaded from, with a trailing '/'.
+inline std::string LoadBMPDir;
 
 // The tool codes of ToolMode.
 enum TToolMode : std::uint8_t {
@@ -97,9 +99,10 @@ struct TScaleFactors {
 // Show/HideVertexHandles, SetElementSelected, SelectAll, DeselectAll) and the element events
 // (PrepareElementCanvas, ResolveTextVariable); editor_snap.cpp tool modes, cursors, snapping and
 // the coordinate status; editor_undo.cpp undo and redo; editor_io.cpp the element-list and
-// background blocks. editor_pending.cpp holds the mouse handlers, DragOver and HideFeedback until
-// the mouse handling is built: each does nothing (HideFeedback refuses when an outline is shown).
-// The other operations are declared here and defined where they are built.
+// background blocks; grid_dialog.cpp the grid dialog. editor_pending.cpp holds the mouse handlers,
+// DragOver and HideFeedback until the mouse handling is built: each does nothing (HideFeedback
+// refuses when an outline is shown). The other operations are declared here and defined where they
+// are built.
 
 // One page of a drawing on screen: the control that shows and edits it. Drawing units are 0.1 mm;
 // Zoom is device pixels per drawing unit; client pixels are relative to the control, device
@@ -210,6 +213,15 @@ class TEditor : public vcl::TPaintBox {
   bool PreviewFreeScale = true;
   // The resolution of the bitmap export, in dots per inch (the export dialog's choice).
   std::int32_t ExportDpi = 150;
+  // The drawing point that the bitmap export puts at the bitmap's top-left corner.
+  TFloatPoint ExportOrigin{0, 0};
+  // The component label or pin label being dragged while LabelDragged is set. Its component owns
+  // it; the drag treats it as one more selected element of the page.
+  TElement* DraggedLabel = nullptr;
+  // Copies of the dragged elements that the drag outlines are drawn from, so that feedback never
+  // changes the elements themselves; FeedbackOffset is where the move copies lie.
+  TElementList FeedbackCopies;
+  TFloatPoint FeedbackOffset{0, 0};
 
   // ---- Virtual operations, in slot order ----
   virtual void SetupCanvas();

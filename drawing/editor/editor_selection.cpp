@@ -4,6 +4,7 @@
 
 #include "drawing/editor/editor.h"
 #include "drawing/model/group.h"
+#include "drawing/model/text.h"
 
 namespace tarvo {
 
@@ -111,7 +112,12 @@ void TEditor::PrepareElementCanvas(TElement*) {
 }
 
 void TEditor::ResolveTextVariable(TElement* e) {
-  if (OnGetTextVariable) OnGetTextVariable(e);
+  if (OnGetTextVariable) {
+    OnGetTextVariable(e);
+    return;
+  }
+  // With nobody to expand variables a text shows as it was entered.
+  if (auto* t = dynamic_cast<TText*>(e); t && t->DisplayText != t->Text) t->DisplayText = t->Text;
 }
 
 }  // namespace tarvo

@@ -68,7 +68,8 @@ bool TEditor::StepHistory(std::vector<std::unique_ptr<vcl::TMemoryStream>>& from
   }
   to.push_back(std::move(current));
   from.pop_back();
-  Repaint();
+  // The page shows its new elements at the next paint of the widget.
+  Invalidate();
   FireChange();
   return true;
 }

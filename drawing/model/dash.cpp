@@ -225,7 +225,9 @@ void DrawPattern(gdi::Canvas& canvas, std::span<const TFloatPoint> points, std::
     const gdi::Point d = canvas.LPtoDP(FloatPointToPoint(p));
     px.push_back({std::int64_t(d.x) - o.x, std::int64_t(d.y) - o.y});
   }
-  // At least one pixel per step, so that no stored width can stall the pattern.
+  // At least one pixel per step, so that no stored width can stall the pattern, and at most 65536:
+  // a pen that wide covers any device many times over, and the pieces, 9 w at the longest, stay
+  // far inside the coordinate range whatever width a file stores.
   const std::int32_t w = std::clamp(AddSat(LogicalToDeviceSize(canvas, penWidth), 1), 1, 1 << 16);
   DashTable table;
   const bool dashed = FillDashTable(pattern, float(w), twoColour, table);

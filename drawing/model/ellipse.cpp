@@ -145,7 +145,9 @@ gdi::Region TKreis::GetRegion(gdi::Canvas& canvas) {
   const gdi::Rect reach = canvas.RegionReach();
   gdi::Region region = gdi::Region::FromEllipse(o1.x, o1.y, o2.x, o2.y, reach);
   if (NoFill) {
-    // The outline only: a ring, unless the inside left over is too small to cut out.
+    // The outline only: a ring, unless the inside left over is too small to cut out: no wider
+    // than the pen, or of no height (a rectangle shrunk past itself would turn inside out and
+    // cut its hole across the outline).
     const gdi::Point i1 = canvas.LPtoDP(OffsetPoint({r.left, r.top}, t, t));
     const gdi::Point i2 = canvas.LPtoDP(OffsetPoint({r.right, r.bottom}, -t, -t));
     if (std::int64_t(i2.x) - i1.x > UsedPenWidth() && i2.y > i1.y)

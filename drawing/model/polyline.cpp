@@ -1,6 +1,7 @@
 #include "drawing/model/polyline.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "drawing/model/dash.h"
 #include "drawing/model/globals.h"
@@ -25,7 +26,67 @@ std::vector<gdi::Region> TPointChain::RegionParts(gdi::Canvas& canvas, int segme
 }
 
 gdi::Region TPointChain::GetRegion(gdi::Canvas& canvas) {
-  return gdi::Region::UnionOf(RegionParts(canvas, int(Points.size()) - 1));
+  return gdi::Region::UnionOf(RegionParts(canvas, RegionSegments()));
+}
+
+namespace {
+
+// The device extent of the logical rectangle (x1, y1) to (x2, y2) grown by t, both ends
+// included and one pixel more, whichever way the mapping turns the axes: every pixel a region
+// built on those corners can hold.
+gdi::Rect DeviceExtent(const gdi::Canvas& canvas, gdi::Point a, gdi::Point b, std::int64_t t) {
+  const gdi::Point lo =
+      canvas.LPtoDP(OffsetPoint({std::min(a.x, b.x), std::min(a.y, b.y)}, -t, -t));
+  const gdi::Point hi = canvas.LPtoDP(OffsetPoint({std::max(a.x, b.x), std::max(a.y, b.y)}, t, t));
+  return {AddSat(std::min(lo.x, hi.x), -1), AddSat(std::min(lo.y, hi.y), -1),
+          AddSat(std::max(lo.x, hi.x), 1), AddSat(std::max(lo.y, hi.y), 1)};
+}
+
+bool Holds(const gdi::Rect& r, std::int32_t x, std::int32_t y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+}  // namespace
+
+bool TPointChain::HitTest(gdi::Canvas& canvas, std::int32_t x, std::int32_t y) {
+  if (Points.empty()) return false;
+  // How far a band reaches from its segment: the tolerance plus half the pen, whichever sign the
+  // mapping gives the tolerance (a mirrored axis makes it negative, and the band's corners swap).
+  const std::int64_t t = std::int64_t(HitTolerance(canvas, false)) + HalfPenWidth();
+  const std::int64_t reach = t < 0 ? -t : t;
+  // Nothing of the region lies outside the bounds grown by that reach and two pixels more (the
+  // anchor square).
+  const gdi::Point d0 = canvas.DPtoLP({0, 0});
+  const gdi::Point d2 = canvas.DPtoLP({2, 2});
+  const std::int64_t twoPixels =
+      std::max(std::abs(std::int64_t(d2.x) - d0.x), std::abs(std::int64_t(d2.y) - d0.y)) + 1;
+  const gdi::Rect bounds = FloatRectToRect(GetBounds(canvas));
+  if (!Holds(DeviceExtent(canvas, {bounds.left, bounds.top}, {bounds.right, bounds.bottom},
+                          reach + twoPixels),
+             x, y))
+    return false;
+  if (AnchorSquare(canvas, Points.front()).Contains(x, y)) return true;
+  // The logical window around the point, a few pixels and a unit wider than what maps onto it:
+  // a band whose logical extent misses it cannot hold the point (a cheap first look per segment).
+  const gdi::Point w1 = canvas.DPtoLP({AddSat(x, -3), AddSat(y, -3)});
+  const gdi::Point w2 = canvas.DPtoLP({AddSat(x, 3), AddSat(y, 3)});
+  const std::int64_t wx1 = std::int64_t(std::min(w1.x, w2.x)) - 1 - reach;
+  const std::int64_t wx2 = std::int64_t(std::max(w1.x, w2.x)) + 1 + reach;
+  const std::int64_t wy1 = std::int64_t(std::min(w1.y, w2.y)) - 1 - reach;
+  const std::int64_t wy2 = std::int64_t(std::max(w1.y, w2.y)) + 1 + reach;
+  const int n = int(Points.size());
+  const int segments = RegionSegments();
+  gdi::Point a = FloatPointToPoint(Points[0]);
+  for (int i = 0; i < segments; ++i) {
+    const gdi::Point b = FloatPointToPoint(Points[i + 1 == n ? 0 : i + 1]);
+    const bool near = std::max(a.x, b.x) >= wx1 && std::min(a.x, b.x) <= wx2 &&
+                      std::max(a.y, b.y) >= wy1 && std::min(a.y, b.y) <= wy2;
+    if (near && Holds(DeviceExtent(canvas, a, b, reach), x, y) &&
+        GetSegmentRegion(canvas, i).Contains(x, y))
+      return true;
+    a = b;
+  }
+  return InteriorHolds(canvas, x, y);
 }
 
 void TPointChain::MoveBy(TFloatPoint d) {
@@ -166,13 +227,19 @@ TPolygon::TPolygon() : TPointChain(ekPolygon) {
 
 gdi::Region TPolygon::GetRegion(gdi::Canvas& canvas) {
   // The closing segment too.
-  std::vector<gdi::Region> parts = RegionParts(canvas, int(Points.size()));
-  if (!NoFill && !Points.empty()) {
-    std::vector<gdi::Point> pts = RoundedPoints();
-    for (gdi::Point& p : pts) p = canvas.LPtoDP(p);
-    parts.push_back(gdi::Region::FromPolygon(pts, gdi::WINDING, canvas.RegionReach()));
-  }
+  std::vector<gdi::Region> parts = RegionParts(canvas, RegionSegments());
+  if (!NoFill && !Points.empty()) parts.push_back(FillRegion(canvas));
   return gdi::Region::UnionOf(std::move(parts));
+}
+
+gdi::Region TPolygon::FillRegion(gdi::Canvas& canvas) const {
+  std::vector<gdi::Point> pts = RoundedPoints();
+  for (gdi::Point& p : pts) p = canvas.LPtoDP(p);
+  return gdi::Region::FromPolygon(pts, gdi::WINDING, canvas.RegionReach());
+}
+
+bool TPolygon::InteriorHolds(gdi::Canvas& canvas, std::int32_t x, std::int32_t y) {
+  return !NoFill && !Points.empty() && FillRegion(canvas).Contains(x, y);
 }
 
 void TPolygon::Draw(gdi::Canvas& canvas) {

@@ -19,6 +19,10 @@ class TPointChain : public TElement {
   // Appends (every handle of the chain goes stale).
   void AddPoint(TFloatPoint p);
 
+  // The answer of the region, at the cost of what can be hit: nothing outside the device
+  // rectangle, then the anchor square and the segment bands one by one (only those whose extent
+  // holds the point are built), the first hit ending the test.
+  bool HitTest(gdi::Canvas& canvas, std::int32_t x, std::int32_t y) override;
   gdi::Region GetRegion(gdi::Canvas& canvas) override;
   void MoveBy(TFloatPoint d) override;
   TFloatRect GetBounds(gdi::Canvas& canvas) override;
@@ -39,6 +43,10 @@ class TPointChain : public TElement {
   std::vector<gdi::Point> RoundedPoints() const;
   // The anchor square and the bands of the first segments; empty without points.
   std::vector<gdi::Region> RegionParts(gdi::Canvas& canvas, int segments);
+  // The segments of the region: count - 1 for the open chain, count for the closed one.
+  virtual int RegionSegments() const { return int(Points.size()) - 1; }
+  // Whether the region's parts other than the anchor and the bands hold the device point.
+  virtual bool InteriorHolds(gdi::Canvas&, std::int32_t, std::int32_t) { return false; }
   void WritePoints(vcl::TStream& s) const;
   void ReadPoints(vcl::TStream& s);  // appends
 };
@@ -67,6 +75,13 @@ class TPolygon : public TPointChain {
   void Draw(gdi::Canvas& canvas) override;
   void SaveToStream(vcl::TStream& s) override;
   void LoadFromStream(vcl::TStream& s) override;
+
+ protected:
+  int RegionSegments() const override { return int(Points.size()); }  // the closing one too
+  bool InteriorHolds(gdi::Canvas& canvas, std::int32_t x, std::int32_t y) override;
+
+ private:
+  gdi::Region FillRegion(gdi::Canvas& canvas) const;
 };
 
 }  // namespace tarvo

@@ -46,8 +46,9 @@ gdi::Font ReadFontFields(vcl::TStream& s, TFontFieldBytes& kept) {
   font.underline = (style & 4) != 0;
   font.strikeOut = (style & 8) != 0;
   font.color = color;
-  font.height = std::max<std::int32_t>(height, 1);
+  font.height = height;
   std::copy(face + 1, face + sizeof face, kept.Face.begin());
+  kept.FaceLength = face[0];
   kept.StyleHigh = style & 0xF0;
   return font;
 }
@@ -58,6 +59,10 @@ void WriteFontFields(vcl::TStream& s, const gdi::Font& font, const TFontFieldByt
   face[0] = std::uint8_t(n);
   std::copy(kept.Face.begin(), kept.Face.end(), face + 1);
   std::copy_n(font.name.begin(), n, face + 1);
+  // A stored length beyond the field stays while the name is still the field's whole text.
+  if (n == FaceNameCapacity && kept.FaceLength > FaceNameCapacity &&
+      std::equal(kept.Face.begin(), kept.Face.end(), face + 1))
+    face[0] = kept.FaceLength;
   s.WriteBuffer(face, sizeof face);
   std::uint8_t style = kept.StyleHigh & 0xF0;
   if (font.bold) style |= 1;
@@ -81,6 +86,7 @@ gdi::Font MakeTextFont(const gdi::Font& font, std::int32_t orientation) {
   // The platform's width, weight, character set, precision, quality and pitch parameters have
   // no counterpart here: width 0 is the face's own, and weight follows bold.
   gdi::Font turned = font;
+  turned.height = std::max<std::int32_t>(font.height, 1);  // a stored 0 or less draws 1 high
   turned.escapement = 900 * NormalOrientation(orientation);
   return turned;
 }
@@ -292,9 +298,10 @@ void TText::LoadFromStream(vcl::TStream& s) {
   ReadCommon(s);
   Position = ReadFloatPoint(s);
   SetText(ReadShortString(s, "a text"));
-  Orientation = NormalOrientation(s.ReadInt32());
+  Orientation = s.ReadInt32();  // brought into 0 to 3 where it is used
   const gdi::Font font = ReadFontFields(s, FontFieldBytes);
-  if (FileVersion >= 50) RightAligned = s.ReadBool();
+  // An older record has no alignment byte: the text is left-aligned, whatever it was before.
+  RightAligned = FileVersion >= 50 ? s.ReadBool() : false;
   Font = font;
 }
 

@@ -21,18 +21,21 @@ std::string ReadShortString(vcl::TStream& s, const char* what,
 void WriteShortString(vcl::TStream& s, std::string_view text,
                       std::size_t capacity = ShortStringCapacity);
 
-// The bytes of a stored font that carry no meaning: the face field's characters past the name
-// and the style bits above strike-out. A record read and written again keeps them.
+// The bytes of a stored font that carry no meaning: the face field's characters past the name,
+// a length byte larger than the field, and the style bits above strike-out. A record read and
+// written again keeps them.
 struct TFontFieldBytes {
   std::array<std::uint8_t, 20> Face{};
+  std::uint8_t FaceLength = 0;  // as stored; written back while the name is the field's 20
   std::uint8_t StyleHigh = 0;
 };
 
 // Font face names are stored in a 21-byte field: a length byte and up to 20 characters.
 constexpr std::size_t FaceNameCapacity = 20;
 // The font fields of the text records: face (21 bytes), style (bit 0 bold, 1 italic,
-// 2 underline, 3 strike-out), colour, height. A face length above 20 is a format error; a
-// height below 1 is read as 1.
+// 2 underline, 3 strike-out), colour, height. A face length byte above 20 names the whole field
+// (the field has no more room, so the record stays in step) and is written back as it was. The
+// height is kept as stored; MakeTextFont and the line step use at least 1.
 gdi::Font ReadFontFields(vcl::TStream& s, TFontFieldBytes& kept);
 // The face is cut to 20 characters.
 void WriteFontFields(vcl::TStream& s, const gdi::Font& font, const TFontFieldBytes& kept);
@@ -40,13 +43,14 @@ void WriteFontFields(vcl::TStream& s, const gdi::Font& font, const TFontFieldByt
 // The font of a new text element: ARIAL, 40 drawing units high, black, no style.
 gdi::Font DefaultTextFont();
 
-// Orientations are quarter turns counter-clockwise; stored values outside 0 to 3 count modulo 4.
+// Orientations are quarter turns counter-clockwise; stored values outside 0 to 3 are kept as they
+// were read and count modulo 4 where they are used.
 inline std::int32_t NormalOrientation(std::int32_t o) {
   return ((o % 4) + 4) % 4;
 }
 
-// The platform font that draws in the given orientation: the element's face, height and style,
-// turned by 90 degrees per quarter.
+// The platform font that draws in the given orientation: the element's face, height (at least 1)
+// and style, turned by 90 degrees per quarter.
 gdi::Font MakeTextFont(const gdi::Font& font, std::int32_t orientation);
 
 // A single line of text at a position, turned in quarter turns and aligned left or right of it.
@@ -62,7 +66,7 @@ class TText : public TElement {
   TFloatPoint Position;             // reference point
   std::string DisplayText;          // the text as drawn; written by the owner only
   gdi::Font Font = DefaultTextFont();
-  std::int32_t Orientation = 0;  // 0 to 3, quarter turns counter-clockwise
+  std::int32_t Orientation = 0;  // quarter turns counter-clockwise; as stored, used modulo 4
   bool RightAligned = false;     // Position is the right end of the text, in its own direction
   bool IsNameLabel = false;      // a component's name label
   TFontFieldBytes FontFieldBytes;

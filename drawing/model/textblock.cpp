@@ -60,7 +60,7 @@ void TTextRect::Draw(gdi::Canvas& canvas) {
   canvas.font.color = previousFont.color;
 
   if (!feedback) {
-    const std::int64_t h = Font.height;
+    const std::int64_t h = std::max<std::int32_t>(Font.height, 1);
     std::int64_t step = 0;  // h·i
     for (const std::string& line : Lines) {
       gdi::Point origin;
@@ -133,11 +133,13 @@ void TTextRect::SaveToStream(vcl::TStream& s) {
 void TTextRect::LoadFromStream(vcl::TStream& s) {
   ReadCommon(s);
   Rect = ReadFloatRect(s);
-  Orientation = NormalOrientation(s.ReadInt32());
+  Orientation = s.ReadInt32();  // brought into 0 to 3 where it is used
   Alignment = s.ReadByte();
   const gdi::Font font = ReadFontFields(s, FontFieldBytes);
   const std::int32_t count = s.ReadInt32();
-  // Every line takes at least five bytes; the count is checked, never used to allocate.
+  // Every line takes at least five bytes; the count is checked, never used to allocate. A
+  // negative count is no list the writer makes (it writes the lines it has): a format error
+  // rather than a block read as empty.
   if (count < 0 || count > s.Remaining() / 5)
     throw EFormatError("Invalid drawing data: a text block has " + std::to_string(count) +
                        " lines");

@@ -21,7 +21,7 @@ class TTextRect : public TElement {
   std::vector<std::string> Lines{"Text"};  // top line first
   gdi::Font Font = DefaultTextFont();      // its height is also the line pitch
   std::uint8_t Alignment = 0;              // 0 left, 1 right, 2 centred; others draw left
-  std::int32_t Orientation = 0;            // 0 to 3, quarter turns counter-clockwise
+  std::int32_t Orientation = 0;            // quarter turns counter-clockwise, as stored (mod 4)
   TFontFieldBytes FontFieldBytes;
 
   gdi::Region GetRegion(gdi::Canvas& canvas) override;

@@ -187,8 +187,10 @@ void ReverseRow(std::uint8_t* row, std::int32_t w) {
   }
 }
 
-// Decodes RLE8 or RLE4 data into zeroed stored rows. Every run is checked against the row and
-// every move against the image, so a corrupt stream cannot write outside the pixels.
+// Decodes RLE8 or RLE4 data into zeroed stored rows. Every run is cut at the end of its row and
+// every move checked against the image, so a corrupt stream cannot write outside the pixels.
+// Some writers pad each row with a run past its end: the pixels past the end are dropped, as
+// other readers drop them. A run below the last row is an error.
 void DecodeRle(std::span<const std::uint8_t> src, int bpp, std::int32_t width, std::int32_t height,
                std::size_t stride, std::uint8_t* bits) {
   std::size_t i = 0;
@@ -197,9 +199,10 @@ void DecodeRle(std::span<const std::uint8_t> src, int bpp, std::int32_t width, s
   auto need = [&](std::size_t n) {
     if (src.size() - i < n) Fail("RLE data truncated");
   };
-  auto room = [&](std::int64_t n) {
+  // How many of n pixels fit the rest of the row.
+  auto room = [&](std::int64_t n) -> int {
     if (row >= height) Fail("RLE data beyond the last row");
-    if (n > width - x) Fail("RLE run past the end of a row");
+    return int(std::min<std::int64_t>(n, width - x));
   };
   while (i < src.size()) {
     need(2);
@@ -207,9 +210,9 @@ void DecodeRle(std::span<const std::uint8_t> src, int bpp, std::int32_t width, s
     const std::uint8_t c = src[i + 1];
     i += 2;
     if (n > 0) {  // a run of one index (RLE8) or of two alternating indexes (RLE4)
-      room(n);
+      const int fits = room(n);
       std::uint8_t* r = bits + std::size_t(row) * stride;
-      for (int k = 0; k < n; ++k, ++x) {
+      for (int k = 0; k < fits; ++k, ++x) {
         const std::uint32_t v = bpp == 8 ? c : ((k & 1) ? (c & 0x0Fu) : (c >> 4));
         RowSet(r, std::int32_t(x), bpp, v);
       }
@@ -233,9 +236,9 @@ void DecodeRle(std::span<const std::uint8_t> src, int bpp, std::int32_t width, s
       default: {  // c literal indexes, padded to a 16-bit boundary
         const std::size_t bytes = bpp == 8 ? c : (std::size_t(c) + 1) / 2;
         need(bytes + (bytes & 1));
-        room(c);
+        const int fits = room(c);
         std::uint8_t* r = bits + std::size_t(row) * stride;
-        for (int k = 0; k < c; ++k, ++x) {
+        for (int k = 0; k < fits; ++k, ++x) {
           const std::uint8_t b = src[i + (bpp == 8 ? std::size_t(k) : std::size_t(k) / 2)];
           const std::uint32_t v = bpp == 8 ? b : ((k & 1) ? (b & 0x0Fu) : (b >> 4));
           RowSet(r, std::int32_t(x), bpp, v);
@@ -288,12 +291,14 @@ void Dib::SetPalette(std::vector<RgbQuad> palette) {
     throw EBitmapError("bitmap: colour table of " + std::to_string(palette.size()) +
                        " entries for " + std::to_string(bpp_) + " bits per pixel");
   palette_ = std::move(palette);
+  source_.reset();
 }
 
 void Dib::SetMasks(const BitFields& masks) {
   const std::string problem = MaskProblem(masks, bpp_);
   if (!problem.empty()) throw EBitmapError("bitmap: " + problem);
   masks_ = masks;
+  source_.reset();
 }
 
 std::int32_t Dib::PixelsPerInchFromMetre(std::int32_t pelsPerMeter) {
@@ -308,12 +313,14 @@ Size Dib::PixelsPerInch() const {
 // ---- pixels ----
 
 std::uint8_t* Dib::ScanLine(std::int32_t y) {
-  if (y < 0 || y >= height_) throw EBitmapError("bitmap: row " + std::to_string(y) + " outside");
-  return bits_.data() + std::size_t(height_ - 1 - y) * stride_;
+  const std::uint8_t* row = std::as_const(*this).ScanLine(y);
+  source_.reset();  // the row may be written
+  return const_cast<std::uint8_t*>(row);
 }
 
 const std::uint8_t* Dib::ScanLine(std::int32_t y) const {
-  return const_cast<Dib*>(this)->ScanLine(y);
+  if (y < 0 || y >= height_) throw EBitmapError("bitmap: row " + std::to_string(y) + " outside");
+  return bits_.data() + std::size_t(height_ - 1 - y) * stride_;
 }
 
 std::uint32_t Dib::GetPixel(std::int32_t x, std::int32_t y) const {
@@ -352,6 +359,7 @@ void Dib::ClearPadding() {
 
 void Dib::Rotate90() {
   if (Empty()) return;
+  source_.reset();
   const std::int32_t w = width_;
   const std::int32_t h = height_;
   const std::size_t dstStride = std::size_t(StrideFor(h, bpp_));
@@ -385,6 +393,7 @@ void Dib::Rotate90() {
 }
 
 void Dib::FlipHorizontal() {
+  source_.reset();
   for (std::int32_t r = 0; r < height_; ++r) {
     std::uint8_t* row = bits_.data() + std::size_t(r) * stride_;
     switch (bpp_) {
@@ -412,6 +421,7 @@ void Dib::FlipHorizontal() {
 }
 
 void Dib::FlipVertical() {
+  source_.reset();
   std::vector<std::uint8_t> tmp(stride_);
   for (std::int32_t a = 0, b = height_ - 1; a < b; ++a, --b) {
     std::uint8_t* ra = bits_.data() + std::size_t(a) * stride_;
@@ -426,11 +436,20 @@ void Dib::FlipVertical() {
 
 void Dib::WriteBmp(std::vector<std::uint8_t>& out) const {
   if (Empty()) throw EBitmapError("BMP: cannot write an empty bitmap");
-  const bool fields = (bpp_ == 16 || bpp_ == 32) && !(masks_.red == DefaultMasks(bpp_).red &&
-                                                      masks_.green == DefaultMasks(bpp_).green &&
-                                                      masks_.blue == DefaultMasks(bpp_).blue);
+  if (source_) {
+    out.insert(out.end(), source_->begin(), source_->end());
+    return;
+  }
+  const bool fields = (bpp_ == 16 || bpp_ == 32) && (!(masks_.red == DefaultMasks(bpp_).red &&
+                                                       masks_.green == DefaultMasks(bpp_).green &&
+                                                       masks_.blue == DefaultMasks(bpp_).blue) ||
+                                                     masks_.alpha != 0);
+  // An alpha mask has no place after the 40-byte header: such a bitmap gets the 56-byte header,
+  // which holds all four masks.
+  const bool alpha = fields && masks_.alpha != 0;
+  const std::size_t headerSize = alpha ? 56 : kInfoHeaderSize;
   const std::size_t offset =
-      kFileHeaderSize + kInfoHeaderSize + (fields ? 12 : 0) + palette_.size() * 4;
+      kFileHeaderSize + headerSize + (fields && !alpha ? 12 : 0) + palette_.size() * 4;
   const std::size_t imageSize = bits_.size();
   // Within kMaxPixelBytes, so the 32-bit size fields cannot overflow.
   const std::size_t fileSize = offset + imageSize;
@@ -441,7 +460,7 @@ void Dib::WriteBmp(std::vector<std::uint8_t>& out) const {
   Put16(out, 0);
   Put16(out, 0);
   Put32(out, std::uint32_t(offset));
-  Put32(out, kInfoHeaderSize);
+  Put32(out, std::uint32_t(headerSize));
   Put32(out, std::uint32_t(width_));
   Put32(out, std::uint32_t(height_));  // positive: bottom-up
   Put16(out, 1);
@@ -456,6 +475,7 @@ void Dib::WriteBmp(std::vector<std::uint8_t>& out) const {
     Put32(out, masks_.red);
     Put32(out, masks_.green);
     Put32(out, masks_.blue);
+    if (alpha) Put32(out, masks_.alpha);
   }
   for (const RgbQuad& q : palette_) {
     out.push_back(q.blue);
@@ -637,6 +657,8 @@ Dib Dib::ReadBmp(std::span<const std::uint8_t> data, std::size_t& pos) {
   if (pos > data.size()) Fail("file header truncated");
   std::size_t length = 0;
   Dib d = Read(data.subspan(pos), true, length);
+  d.source_ = std::make_shared<const std::vector<std::uint8_t>>(
+      data.begin() + std::ptrdiff_t(pos), data.begin() + std::ptrdiff_t(pos + length));
   pos += length;
   return d;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -76,13 +77,18 @@ class Dib {
   // Resolution as stored, in pixels per metre (may be 0 or negative in files).
   std::int32_t XPelsPerMeter() const { return xPelsPerMeter_; }
   std::int32_t YPelsPerMeter() const { return yPelsPerMeter_; }
-  void SetPelsPerMeter(std::int32_t x, std::int32_t y) { xPelsPerMeter_ = x, yPelsPerMeter_ = y; }
+  void SetPelsPerMeter(std::int32_t x, std::int32_t y) {
+    xPelsPerMeter_ = x, yPelsPerMeter_ = y;
+    source_.reset();
+  }
   // Pixels per inch for sizing: round(ppm * 2.54 / 100) half to even; below 2 means 72.
   static std::int32_t PixelsPerInchFromMetre(std::int32_t pelsPerMeter);
   Size PixelsPerInch() const;
 
   // Raw pixel value: colour index for 1-8 bits, packed value for 16/32 bits, 0xRRGGBB for 24.
-  // x, y from the top-left; out-of-range coordinates throw.
+  // x, y from the top-left; out-of-range coordinates throw. Every change of a pixel, the colour
+  // table, the masks or the resolution (ScanLine for writing included) makes the bitmap forget
+  // the image it was read from (Source).
   std::uint32_t GetPixel(std::int32_t x, std::int32_t y) const;
   void SetPixel(std::int32_t x, std::int32_t y, std::uint32_t value);
   // The pixel's colour through the colour table or the masks; an index beyond the table is black.
@@ -101,11 +107,18 @@ class Dib {
   void FlipHorizontal();
   void FlipVertical();
 
-  // The complete BMP file image: 14-byte file header, 40-byte info header, the three masks for
-  // 16/32 bits whose masks are not the default ones, the colour table for 1-8 bits, and the rows
-  // bottom-up, uncompressed. Appends to out. Throws for an empty bitmap.
+  // The complete BMP file image. A bitmap read with ReadBmp and not changed since writes the very
+  // image it was read from, byte for byte (its compression, header fields, padding and any bytes
+  // after the rows). Any other writes a 14-byte file header, 40-byte info header, the three masks
+  // for 16/32 bits whose masks are not the default ones, the colour table for 1-8 bits, and the
+  // rows bottom-up, uncompressed. Appends to out. Throws for an empty bitmap.
   void WriteBmp(std::vector<std::uint8_t>& out) const;
   std::vector<std::uint8_t> WriteBmp() const;
+
+  // The image ReadBmp read this bitmap from, while nothing has changed; empty otherwise.
+  std::span<const std::uint8_t> Source() const {
+    return source_ ? std::span<const std::uint8_t>(*source_) : std::span<const std::uint8_t>();
+  }
 
   // Reads a BMP file image that starts at data[pos] and may be followed by other data; on success
   // pos is just after the image, on failure it is unchanged. The image's extent is its file
@@ -129,7 +142,13 @@ class Dib {
   // another depth.
   static Dib FromQImage(const QImage& image, int bitsPerPixel);
 
-  friend bool operator==(const Dib&, const Dib&) = default;
+  // The same pixels, colour table, masks and resolution (whatever image either was read from).
+  friend bool operator==(const Dib& a, const Dib& b) {
+    return a.width_ == b.width_ && a.height_ == b.height_ && a.bpp_ == b.bpp_ &&
+           a.stride_ == b.stride_ && a.palette_ == b.palette_ && a.masks_ == b.masks_ &&
+           a.xPelsPerMeter_ == b.xPelsPerMeter_ && a.yPelsPerMeter_ == b.yPelsPerMeter_ &&
+           a.bits_ == b.bits_;
+  }
 
  private:
   static Dib Read(std::span<const std::uint8_t> data, bool trustSize, std::size_t& length);
@@ -144,6 +163,8 @@ class Dib {
   std::int32_t xPelsPerMeter_ = kDefaultPixelsPerMetre;
   std::int32_t yPelsPerMeter_ = kDefaultPixelsPerMetre;
   std::vector<std::uint8_t> bits_;  // stored rows, bottom-up
+  // The image read by ReadBmp, shared by copies; dropped at the first change.
+  std::shared_ptr<const std::vector<std::uint8_t>> source_;
 };
 
 }  // namespace gdi

@@ -4,7 +4,10 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtGlobal>
 #include <algorithm>
+#include <climits>
+#include <exception>
 #include <map>
 
 #include "platform/vcl/scrollbox.h"
@@ -20,6 +23,18 @@ std::map<TCursor, QCursor>& CursorTable() {
 // A control without a host buffers at most this much of itself.
 constexpr int MaxOwnBuffer = 8192;
 
+// An exception must not leave a Qt event handler: the event is dropped and the reason told.
+template <class F>
+void Guarded(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    qWarning("%s: %s", what, e.what());
+  } catch (...) {
+    qWarning("%s: unknown error", what);
+  }
+}
+
 TMouseButton ButtonOf(Qt::MouseButton b) {
   switch (b) {
     case Qt::RightButton:
@@ -32,6 +47,102 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
 }
 
 }  // namespace
+
+// Hands every primitive to the raster device and, outside a paint, has the widget show the part
+// of the buffer it touched (hit tests and measuring draw nothing and show nothing).
+class ShowingDevice : public gdi::Device {
+ public:
+  ShowingDevice(TPaintBox& owner, gdi::RasterDevice& raster) : owner_(owner), raster_(raster) {}
+
+  int BitsPerPixel() const override { return raster_.BitsPerPixel(); }
+  gdi::Size SizePixels() const override { return raster_.SizePixels(); }
+  gdi::Size PixelsPerInch() const override { return raster_.PixelsPerInch(); }
+  void Flush() override { raster_.Flush(); }
+  void MoveTo(gdi::Point p, const gdi::DeviceState& s) override { raster_.MoveTo(p, s); }
+  void Line(gdi::Point a, gdi::Point b, const gdi::DeviceState& s) override {
+    raster_.Line(a, b, s);
+    Touched(Bounds({a, b}), s);
+  }
+  void Polyline(std::span<const gdi::Point> pts, const gdi::DeviceState& s) override {
+    raster_.Polyline(pts, s);
+    Touched(Bounds(pts), s);
+  }
+  void Polygon(std::span<const gdi::Point> pts, const gdi::DeviceState& s) override {
+    raster_.Polygon(pts, s);
+    Touched(Bounds(pts), s);
+  }
+  void Rectangle(const gdi::Rect& r, const gdi::DeviceState& s) override {
+    raster_.Rectangle(r, s);
+    Touched(r, s);
+  }
+  void FillRect(const gdi::Rect& r, const gdi::DeviceState& s) override {
+    raster_.FillRect(r, s);
+    Touched(r, s);
+  }
+  void Ellipse(const gdi::Rect& r, const gdi::DeviceState& s) override {
+    raster_.Ellipse(r, s);
+    Touched(r, s);
+  }
+  void Arc(const gdi::Rect& r, gdi::Point a, gdi::Point b, const gdi::DeviceState& s) override {
+    raster_.Arc(r, a, b, s);
+    Touched(r, s);
+  }
+  void Chord(const gdi::Rect& r, gdi::Point a, gdi::Point b, const gdi::DeviceState& s) override {
+    raster_.Chord(r, a, b, s);
+    Touched(r, s);
+  }
+  void Pie(const gdi::Rect& r, gdi::Point a, gdi::Point b, const gdi::DeviceState& s) override {
+    raster_.Pie(r, a, b, s);
+    Touched(r, s);
+  }
+  void RoundRect(const gdi::Rect& r, gdi::Size c, const gdi::DeviceState& s) override {
+    raster_.RoundRect(r, c, s);
+    Touched(r, s);
+  }
+  void TextOut(gdi::Point p, std::string_view text, const gdi::Rect* clip,
+               const gdi::DeviceState& s) override {
+    raster_.TextOut(p, text, clip, s);
+    // Turned and aligned text may lie on any side of its point.
+    Touched({INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2}, s);
+  }
+  gdi::Size TextExtent(std::string_view text, const gdi::DeviceState& s) override {
+    return raster_.TextExtent(text, s);
+  }
+  void StretchDib(const gdi::Rect& dst, const gdi::Dib& dib, const gdi::DeviceState& s) override {
+    raster_.StretchDib(dst, dib, s);
+    Touched(gdi::Rect{std::min(dst.left, dst.right), std::min(dst.top, dst.bottom),
+                      std::max(dst.left, dst.right), std::max(dst.top, dst.bottom)},
+            s);
+  }
+
+ private:
+  static gdi::Rect Bounds(std::span<const gdi::Point> pts) {
+    if (pts.empty()) return {};
+    gdi::Rect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (const gdi::Point& p : pts) {
+      r.left = std::min(r.left, p.x);
+      r.top = std::min(r.top, p.y);
+      r.right = std::max(r.right, p.x);
+      r.bottom = std::max(r.bottom, p.y);
+    }
+    return r;
+  }
+  static gdi::Rect Bounds(std::initializer_list<gdi::Point> pts) {
+    return Bounds(std::span<const gdi::Point>(pts.begin(), pts.size()));
+  }
+  void Touched(gdi::Rect r, const gdi::DeviceState& s) {
+    if (owner_.inPaint_) return;
+    // Wide pens reach half their width beyond the figure; a pixel more for rounding.
+    const std::int64_t grow = std::int64_t(std::max(s.pen.width, 1)) / 2 + 2;
+    const auto clampI = [](std::int64_t v) {
+      return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    owner_.Drawn({clampI(r.left - grow), clampI(r.top - grow), clampI(std::int64_t(r.right) + grow),
+                  clampI(std::int64_t(r.bottom) + grow)});
+  }
+  TPaintBox& owner_;
+  gdi::RasterDevice& raster_;
+};
 
 void SetScreenCursor(TCursor slot, const QCursor& cursor) {
   CursorTable()[slot] = cursor;
@@ -148,19 +259,27 @@ void TPaintBox::EnsureBuffer() {
   const int w = std::max(HostClientWidth(), 1), h = std::max(HostClientHeight(), 1);
   if (device_ && buffer_.width() == w && buffer_.height() == h) return;
   canvas_.reset();
+  showing_.reset();
   device_.reset();
   buffer_ = QImage(w, h, QImage::Format_RGB32);
   buffer_.fill(Qt::white);
   device_ = std::make_unique<gdi::RasterDevice>(buffer_);
-  canvas_ = std::make_unique<gdi::Canvas>(*device_);
+  showing_ = std::make_unique<ShowingDevice>(*this, *device_);
+  canvas_ = std::make_unique<gdi::Canvas>(*showing_);
   invalid_ = QRegion(0, 0, w, h);
 }
 
 gdi::Canvas& TPaintBox::Canvas() {
   EnsureBuffer();
-  // Drawing outside a paint shows at the next paint of the widget.
-  if (!inPaint_) QWidget::update();
   return *canvas_;
+}
+
+void TPaintBox::Drawn(const gdi::Rect& d) {
+  // Shown at the next paint of the widget, which blits that part of the buffer.
+  const QRect device = QRect(QPoint(d.left, d.top), QPoint(d.right, d.bottom))
+                           .intersected(QRect(0, 0, buffer_.width(), buffer_.height()));
+  if (device.isEmpty()) return;
+  QWidget::update(device.translated(-DeviceOffset()));
 }
 
 QImage& TPaintBox::BackBuffer() {
@@ -186,8 +305,9 @@ void TPaintBox::InvalidateRect(const gdi::Rect& r) {
 
 void TPaintBox::InvalidateRegion(const gdi::Region& r) {
   EnsureBuffer();
-  invalid_ += r.qregion().intersected(QRect(0, 0, buffer_.width(), buffer_.height()));
-  QWidget::update();
+  const QRegion part = r.qregion().intersected(QRect(0, 0, buffer_.width(), buffer_.height()));
+  invalid_ += part;
+  QWidget::update(part.translated(-DeviceOffset()));
 }
 
 void TPaintBox::Update() {
@@ -211,7 +331,7 @@ void TPaintBox::Update() {
   inPaint_ = false;
   c.RestoreDC(depth);
   device_->Flush();
-  QWidget::update();
+  QWidget::update(todo.translated(-DeviceOffset()));
 }
 
 void TPaintBox::Repaint() {
@@ -235,7 +355,7 @@ void TPaintBox::MouseUp(TMouseButton, TShiftState, int, int) {}
 void TPaintBox::DblClick() {}
 
 void TPaintBox::paintEvent(QPaintEvent* event) {
-  Update();
+  Guarded("paint", [this] { Update(); });
   QPainter p(this);
   const QPoint off = DeviceOffset();
   // The buffer holds the device area; the widget shows the part of it that it covers.
@@ -265,25 +385,32 @@ void TPaintBox::moveEvent(QMoveEvent* event) {
 
 void TPaintBox::mousePressEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
-  MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+  Guarded("mouse down", [&] {
+    MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+  });
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
-  MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+  Guarded("mouse move",
+          [&] { MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
-  MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+  Guarded("mouse up", [&] {
+    MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+  });
 }
 
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent* e) {
   // The platform sends a press with the double-click flag, then the double click.
   const QPoint p = e->position().toPoint();
-  MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()) | ssDouble, p.x(),
-            p.y());
-  DblClick();
+  Guarded("double click", [&] {
+    MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()) | ssDouble, p.x(),
+              p.y());
+    DblClick();
+  });
 }
 
 }  // namespace vcl

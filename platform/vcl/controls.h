@@ -62,6 +62,7 @@ bool HasScreenCursor(TCursor slot);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
 class TScrollBoxEx;
+class ShowingDevice;
 
 // A control that paints into a back buffer which it keeps. The buffer covers the client area of
 // the host scroll box the control sits in (so device pixels are pixels of that client area), or
@@ -140,10 +141,13 @@ class TPaintBox : public QWidget {
  private:
   void EnsureBuffer();
   void GeometryChanged();
-  QPoint DeviceOffset() const;  // client point + offset = device point
+  friend class ShowingDevice;
+  void Drawn(const gdi::Rect& device);  // something was drawn there outside a paint
+  QPoint DeviceOffset() const;          // client point + offset = device point
 
   QImage buffer_;
   std::unique_ptr<gdi::RasterDevice> device_;
+  std::unique_ptr<ShowingDevice> showing_;  // over device_: schedules showing what is drawn
   std::unique_ptr<gdi::Canvas> canvas_;
   QRegion invalid_;
   QRect placed_;  // where the control was when the buffer was last made or invalidated whole

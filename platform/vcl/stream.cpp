@@ -225,6 +225,12 @@ void TFileStream::CloseHandle() {
 
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
   if (count <= 0) return 0;
+  // The common case: a small field inside the bytes already read.
+  if (pos_ >= readStart_ && count <= readStart_ + readLen_ - pos_) {
+    std::memcpy(buffer, buf_.data() + (pos_ - readStart_), static_cast<std::size_t>(count));
+    pos_ += count;
+    return count;
+  }
   Flush();
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::int64_t done = 0;

@@ -233,6 +233,13 @@ void View::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+void View::ScrollAction(int bar, int code, int position) {
+  ScrollBar& b = Bar(bar);
+  if (!b.enabled) return;
+  if (code == 4 || code == 5) b.pos = std::clamp(position, b.min, std::max(b.min, b.max));
+  if (client_) client_->ViewScroll(bar == 1 ? 1 : 0, code, position);
+}
+
 int View::ShowCommand() const {
   const QWidget* w = window();
   if (!w->isVisible()) return SW_HIDE;

@@ -61,6 +61,11 @@ class ViewClient {
   virtual void ViewFocus(bool gained) = 0;
   // The user asked to close the view's top-level window; true lets it close.
   virtual bool ViewClose() = 0;
+  // A scroll bar of the view (0 horizontal, 1 vertical) moved: the platform's scroll code
+  // (0 line up ... 8 end scroll) and the position.
+  virtual void ViewScroll(int bar, int code, int position) {
+    (void)bar, (void)code, (void)position;
+  }
 };
 
 class View : public QWidget {
@@ -100,6 +105,9 @@ class View : public QWidget {
     bool enabled = true;
   };
   ScrollBar& Bar(int which) { return bars_[which == 1 ? 1 : 0]; }
+  // A scroll bar action: the bar's position follows a thumb code (4 track end, 5 tracking), then
+  // the client hears of it.
+  void ScrollAction(int bar, int code, int position);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -28,12 +28,11 @@ constexpr SHORT kDefaultFirst = 1;
 
 // Alert and trace texts go through the library's own print engine, so every conversion a module
 // may use in them (%p, %r) means what it means everywhere else.
-std::string Format(const char* format, ...) {
+template <class... A>
+std::string Format(const char* format, const A&... arguments) {
   char buf[1024];
-  va_list args;
-  va_start(args, format);
-  const int n = StrFormatBounded(buf, sizeof buf, nullptr, format, args);
-  va_end(args);
+  const StrPrintArg typed[] = {StrPrintArgOf(arguments)..., StrPrintArg{}};
+  const int n = StrFormatBoundedArgs(buf, sizeof buf, nullptr, format, typed, sizeof...(A));
   return n > 0 ? std::string(buf) : std::string();
 }
 
@@ -43,20 +42,12 @@ const char* ModuleName(TskKovaModule* module) {
   return name ? name : "";
 }
 
-// A 32-bit value in hexadecimal shows its 32 bits, as it does on the machine the numbers come
-// from; a reference is shown whole.
-unsigned long Hex(LONG v) {
-  return static_cast<ULONG>(v);
-}
-
 // One line to the module trace: the label ("Set:", "Set(*):", ...), then the record after the
 // same four blanks whatever the label.
 void TraceRecord(const char* label, const ErrRecord& r) {
-  const std::string line =
-      Format("%s    Mod: '%s'  Num: 0x%lx (%ld)  Loc: 0x%lx (%ld)  Ref: 0x%lx (%ld)", label,
-             ModuleName(r.module), Hex(r.number), static_cast<long>(r.number), Hex(r.location),
-             static_cast<long>(r.location), static_cast<unsigned long>(PrintPtr(r.reference)),
-             static_cast<long>(PrintPtr(r.reference)));
+  const std::string line = Format(
+      "%s    Mod: '%s'  Num: 0x%lx (%ld)  Loc: 0x%lx (%ld)  Ref: 0x%lx (%ld)", label,
+      ModuleName(r.module), r.number, r.number, r.location, r.location, r.reference, r.reference);
   SeamsGet().ModuleTrace("Err", line.c_str());
 }
 
@@ -64,13 +55,13 @@ void Report(const ErrRecord r) {
   Seams& seams = SeamsGet();
   if (r.module && seams.TskErrHandler(r.module)) return;
   const char* name = ModuleName(r.module);
-  const unsigned long refHex = static_cast<unsigned long>(PrintPtr(r.reference));
-  const long refDec = static_cast<long>(PrintPtr(r.reference));
+  // A 32-bit value shows its 32 bits in hexadecimal (the typed print reads it in its own width); a
+  // reference is shown whole.
   if (r.number == kErrOutOfMemory) {
     const std::string text = Format(
         "Unable to complete operation as system memory has been exhausted. Kova Module '%s'  "
         "Location 0x%lx (%ld)  Reference 0x%lx (%ld)",
-        name, Hex(r.location), static_cast<long>(r.location), refHex, refDec);
+        name, r.location, r.location, r.reference, r.reference);
     seams.MsgAlert(kIconNone, kButtonsOk, kDefaultFirst, "Out of Memory", text.c_str());
   } else if (r.number == kErrLowMemory) {
     seams.MsgAlert(kIconWarning, kButtonsOk, kDefaultFirst, "Low Memory",
@@ -78,7 +69,7 @@ void Report(const ErrRecord r) {
   } else {
     const std::string text = Format(
         "Unknown error occurred. Kova Module '%s'  Location 0x%lx (%ld)  Reference 0x%lx (%ld)",
-        name, Hex(r.location), static_cast<long>(r.location), refHex, refDec);
+        name, r.location, r.location, r.reference, r.reference);
     seams.MsgAlert(kIconWarning, kButtonsOk, kDefaultFirst, "Internal Error", text.c_str());
   }
 }

@@ -51,21 +51,16 @@ Seams* SeamsSet(Seams* seams) {
   return installed.exchange(seams, std::memory_order_acq_rel);
 }
 
-void ModuleTracef(const char* tag, const char* format, ...) {
+void ModuleTraceArgs(const char* tag, const char* format, const StrPrintArg* arguments,
+                     std::size_t count) {
   char text[1024];
-  va_list ap;
-  va_start(ap, format);
-  StrFormatBounded(text, sizeof text, nullptr, format, ap);
-  va_end(ap);
+  StrFormatBoundedArgs(text, sizeof text, nullptr, format, arguments, count);
   SeamsGet().ModuleTrace(tag, text);
 }
 
-int MsgAlertf(int icon, int buttons, SHORT defaultButton, const char* title, const char* format,
-              ...) {
+int MsgAlertArgs(int icon, int buttons, SHORT defaultButton, const char* title, const char* format,
+                 const StrPrintArg* arguments, std::size_t count) {
   char text[1024];
-  va_list ap;
-  va_start(ap, format);
-  StrFormatBounded(text, sizeof text, nullptr, format, ap);
-  va_end(ap);
+  StrFormatBoundedArgs(text, sizeof text, nullptr, format, arguments, count);
   return SeamsGet().MsgAlert(icon, buttons, defaultButton, title, text);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "system/core/str.h"
 #include "system/core/types.h"
 
 class Seams {
@@ -44,11 +45,23 @@ Seams& SeamsGet();
 // Installs `seams` (not owned; null restores the defaults) and returns the one it replaces.
 Seams* SeamsSet(Seams* seams);
 
-// Format with the library's print (at most 1023 characters, cut beyond), then pass on to the
-// installed services. Neither touches the strings' truncation flag.
-void ModuleTracef(const char* tag, const char* format, ...);
+// Format with the library's print (typed arguments, as Strsprintf; at most 1023 characters, cut
+// beyond), then pass on to the installed services. Neither touches the strings' truncation flag.
+void ModuleTraceArgs(const char* tag, const char* format, const StrPrintArg* arguments,
+                     std::size_t count);
+int MsgAlertArgs(int icon, int buttons, SHORT defaultButton, const char* title, const char* format,
+                 const StrPrintArg* arguments, std::size_t count);
+template <class... A>
+void ModuleTracef(const char* tag, const char* format, const A&... arguments) {
+  const StrPrintArg typed[] = {StrPrintArgOf(arguments)..., StrPrintArg{}};
+  ModuleTraceArgs(tag, format, typed, sizeof...(A));
+}
+template <class... A>
 int MsgAlertf(int icon, int buttons, SHORT defaultButton, const char* title, const char* format,
-              ...);
+              const A&... arguments) {
+  const StrPrintArg typed[] = {StrPrintArgOf(arguments)..., StrPrintArg{}};
+  return MsgAlertArgs(icon, buttons, defaultButton, title, format, typed, sizeof...(A));
+}
 
 // A fake for tests: records what the core asked for and answers from its tables. Installs itself
 // while it lives and restores the previous services when it goes.

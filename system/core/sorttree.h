@@ -13,6 +13,9 @@ class LQ_API SortTree {
   SortTree(const SortTree&) = delete;
   SortTree& operator=(const SortTree&) = delete;
   // Destroys the elements still in the tree.
+  // Destroys the elements still in the tree, in their sorted order (the order Flatten gives),
+  // without recursion or a stack however deep the tree is; the order is seen only by element
+  // destructors that look outside themselves.
   virtual ~SortTree();
 
   // The element must be in no list. Elements that compare equal go before the ones already there,

@@ -309,13 +309,21 @@ void StrIncName(char* buffer, SHORT capacity, SHORT step, bool keepLeadingZero) 
     carry = d >= 0 ? d / 10 : -((9 - d) / 10);  // floor division
     name[i] = static_cast<char>('0' + (d - carry * 10));
   }
+  bool resized = true;
   if (carry > 0) {
     // A carry out of the run adds a digit in front of it.
     name.insert(static_cast<std::size_t>(first), std::to_string(carry));
   } else if (carry == 0 && !keepLeadingZero && last > first && name[first] == '0') {
     name.erase(static_cast<std::size_t>(first), 1);
+  } else {
+    resized = false;
   }
   // A borrow out of the run (R0 - 1) wraps inside it, like a counter wheel: R9.
+  if (!resized) {
+    // Digits changed in place: no insert or delete, so the flag says what it said.
+    std::memcpy(buffer, name.data(), name.size());
+    return;
+  }
   if (static_cast<int>(name.size()) > cap) {
     StrFlagSet(true);
     return;

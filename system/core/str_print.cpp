@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -186,9 +187,167 @@ void EmitInteger(Sink& out, const Spec& spec, unsigned long magnitude, int base,
   if (spec.left) out.Fill(' ', pad);
 }
 
-// Runs the format into the sink; false at an unknown conversion (the output so far stays).
-template <class Sink>
-bool Format(Sink& out, const char* f, va_list& ap) {
+// An integer as a conversion prints it: its magnitude and whether it is negative.
+struct Number {
+  unsigned long magnitude = 0;
+  bool negative = false;
+};
+
+static_assert(sizeof(unsigned long) == sizeof(std::uint64_t), "magnitudes of 64 bits");
+
+// The arguments of the C forms, read as C passes them: an int for plain conversions and "*", a
+// native long with "l", a char pointer for %s and %p, a module and an int for %r. Every read
+// succeeds (the caller answers for the types).
+class VaArguments {
+ public:
+  explicit VaArguments(va_list& ap) : ap_(ap) {}
+  bool Count(int& v) {
+    v = va_arg(ap_, int);
+    return true;
+  }
+  bool Signed(bool isLong, Number& n) {
+    long v = isLong ? va_arg(ap_, long) : va_arg(ap_, int);
+    // The magnitude is taken unsigned, so the most negative value prints whole.
+    n.negative = v < 0;
+    n.magnitude = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    return true;
+  }
+  bool Unsigned(bool isLong, unsigned long& v) {
+    v = isLong ? va_arg(ap_, unsigned long) : va_arg(ap_, unsigned int);
+    return true;
+  }
+  bool Char(bool isLong, char& c) {
+    c = static_cast<char>(isLong ? va_arg(ap_, long) : va_arg(ap_, int));
+    return true;
+  }
+  bool Bytes(const void*& p) {
+    p = va_arg(ap_, const char*);
+    return true;
+  }
+  bool Module(TskKovaModule*& m) {
+    m = va_arg(ap_, TskKovaModule*);
+    return true;
+  }
+
+ private:
+  va_list& ap_;
+};
+
+// The arguments of the type-safe front end: each says what it is, so an integer is read in its
+// own width whatever the length letters say, and an argument that does not suit its conversion (or
+// a missing one) stops the engine.
+class TypedArguments {
+ public:
+  TypedArguments(const StrPrintArg* a, std::size_t n) : next_(a), end_(a ? a + n : a) {}
+  bool Count(int& v) {
+    std::int64_t wide;
+    if (!Integer(wide)) return false;
+    v = static_cast<int>(std::clamp<std::int64_t>(wide, INT_MIN, INT_MAX));
+    return true;
+  }
+  bool Signed(bool, Number& n) {
+    const StrPrintArg* a = Take();
+    if (!a) return false;
+    std::int64_t v;
+    switch (a->kind) {
+      case StrPrintArg::kInt32:
+      case StrPrintArg::kInt64:
+        v = a->value;
+        break;
+      case StrPrintArg::kUInt32:  // a signed conversion reads the bits of its width
+        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(a->value));
+        break;
+      case StrPrintArg::kUInt64:
+        v = a->value;
+        break;
+      default: {
+        unsigned long address;
+        if (!Address(*a, address)) return false;
+        v = static_cast<std::int64_t>(address);
+      }
+    }
+    n.negative = v < 0;
+    n.magnitude = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    return true;
+  }
+  bool Unsigned(bool, unsigned long& v) {
+    const StrPrintArg* a = Take();
+    if (!a) return false;
+    switch (a->kind) {
+      case StrPrintArg::kInt32:  // the bits of its own width
+      case StrPrintArg::kUInt32:
+        v = static_cast<std::uint32_t>(a->value);
+        return true;
+      case StrPrintArg::kInt64:
+      case StrPrintArg::kUInt64:
+        v = static_cast<unsigned long>(a->value);
+        return true;
+      default:
+        return Address(*a, v);
+    }
+  }
+  bool Char(bool, char& c) {
+    std::int64_t v;
+    if (!Integer(v)) return false;
+    c = static_cast<char>(v);
+    return true;
+  }
+  bool Bytes(const void*& p) {
+    const StrPrintArg* a = Take();
+    if (!a || (a->kind != StrPrintArg::kBytes && a->kind != StrPrintArg::kNull)) return false;
+    p = a->pointer;
+    return true;
+  }
+  bool Module(TskKovaModule*& m) {
+    const StrPrintArg* a = Take();
+    if (!a || (a->kind != StrPrintArg::kModule && a->kind != StrPrintArg::kPointer &&
+               a->kind != StrPrintArg::kNull))
+      return false;
+    m = static_cast<TskKovaModule*>(const_cast<void*>(a->pointer));
+    return true;
+  }
+
+ private:
+  const StrPrintArg* Take() { return next_ < end_ ? next_++ : nullptr; }
+  bool Integer(std::int64_t& v) {
+    const StrPrintArg* a = Take();
+    if (!a) return false;
+    switch (a->kind) {
+      case StrPrintArg::kInt32:
+      case StrPrintArg::kUInt32:
+      case StrPrintArg::kInt64:
+      case StrPrintArg::kUInt64:
+        v = a->value;
+        return true;
+      case StrPrintArg::kNull:
+        v = 0;
+        return true;
+      default:
+        return false;
+    }
+  }
+  // A pointer given to an integer conversion: its whole address.
+  static bool Address(const StrPrintArg& a, unsigned long& v) {
+    switch (a.kind) {
+      case StrPrintArg::kPointer:
+      case StrPrintArg::kBytes:
+      case StrPrintArg::kModule:
+      case StrPrintArg::kNull:
+        v = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(a.pointer));
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  const StrPrintArg* next_;
+  const StrPrintArg* end_;
+};
+
+// Runs the format into the sink; false at an unknown conversion or an argument that does not suit
+// its conversion (the output so far stays).
+template <class Sink, class Arguments>
+bool Format(Sink& out, const char* f, Arguments& ap) {
   if (!f) return true;
   for (;;) {
     const char* run = f;
@@ -214,7 +373,7 @@ bool Format(Sink& out, const char* f, va_list& ap) {
       } else if (c == '#') {
         alternate = true;
       } else if (c == '*') {
-        spec.width = va_arg(ap, int);
+        if (!ap.Count(spec.width)) return false;
         starWidth = true;
         ++f;
         break;
@@ -227,7 +386,7 @@ bool Format(Sink& out, const char* f, va_list& ap) {
       ++f;
       if (*f == '*') {
         ++f;
-        spec.precision = va_arg(ap, int);
+        if (!ap.Count(spec.precision)) return false;
         if (spec.precision < 0) spec.precision = -1;  // taken as none
       } else {
         spec.precision = ReadNumber(f);
@@ -247,12 +406,10 @@ bool Format(Sink& out, const char* f, va_list& ap) {
 
     switch (*f++) {
       case 'd': {
-        long v = isLong ? va_arg(ap, long) : va_arg(ap, int);
-        // The magnitude is taken unsigned, so the most negative value prints whole.
-        unsigned long magnitude =
-            v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        char sign = v < 0 ? '-' : plus ? '+' : blank ? ' ' : 0;
-        EmitInteger(out, spec, magnitude, 10, false, sign, "", 0);
+        Number v;
+        if (!ap.Signed(isLong, v)) return false;
+        char sign = v.negative ? '-' : plus ? '+' : blank ? ' ' : 0;
+        EmitInteger(out, spec, v.magnitude, 10, false, sign, "", 0);
         break;
       }
       case 'u':
@@ -260,7 +417,8 @@ bool Format(Sink& out, const char* f, va_list& ap) {
       case 'x':
       case 'X': {
         char c = f[-1];
-        unsigned long v = isLong ? va_arg(ap, unsigned long) : va_arg(ap, unsigned int);
+        unsigned long v;
+        if (!ap.Unsigned(isLong, v)) return false;
         int base = c == 'u' ? 10 : c == 'o' ? 8 : 16;
         const char* prefix = "";
         std::size_t prefixLength = 0;
@@ -272,13 +430,16 @@ bool Format(Sink& out, const char* f, va_list& ap) {
         break;
       }
       case 'c': {
-        char c = static_cast<char>(isLong ? va_arg(ap, long) : va_arg(ap, int));
+        char c;
+        if (!ap.Char(isLong, c)) return false;
         EmitText(out, spec, &c, 1);
         break;
       }
       case 's': {
         // A null string prints nothing at all, not even its padding.
-        const char* s = va_arg(ap, const char*);
+        const void* bytes;
+        if (!ap.Bytes(bytes)) return false;
+        const char* s = static_cast<const char*>(bytes);
         if (!s) break;
         std::size_t n = spec.precision >= 0 ? strnlen(s, static_cast<std::size_t>(spec.precision))
                                             : std::strlen(s);
@@ -286,7 +447,9 @@ bool Format(Sink& out, const char* f, va_list& ap) {
         break;
       }
       case 'p': {
-        const unsigned char* s = va_arg(ap, const unsigned char*);
+        const void* bytes;
+        if (!ap.Bytes(bytes)) return false;
+        const unsigned char* s = static_cast<const unsigned char*>(bytes);
         if (!s) break;
         std::size_t n = s[0];
         if (spec.precision >= 0 && n > static_cast<std::size_t>(spec.precision)) {
@@ -296,8 +459,9 @@ bool Format(Sink& out, const char* f, va_list& ap) {
         break;
       }
       case 'r': {
-        TskKovaModule* module = va_arg(ap, TskKovaModule*);
-        int id = va_arg(ap, int);
+        TskKovaModule* module;
+        int id;
+        if (!ap.Module(module) || !ap.Count(id)) return false;
         std::unique_ptr<char[]> text(StrRes(module, static_cast<SHORT>(id)));
         const char* s = text ? text.get() : "";
         std::size_t n = spec.precision >= 0 ? strnlen(s, static_cast<std::size_t>(spec.precision))
@@ -313,16 +477,78 @@ bool Format(Sink& out, const char* f, va_list& ap) {
 
 }  // namespace
 
-int Strvsprintf(char* buffer, const char* format, va_list arguments) {
+namespace {
+
+template <class Arguments>
+int PrintToBuffer(char* buffer, const char* format, Arguments& arguments) {
   if (!buffer) return -1;
   BufferSink out{buffer};
-  va_list ap;
-  va_copy(ap, arguments);
-  bool ok = Format(out, format, ap);
-  va_end(ap);
-  if (!ok) return -1;
+  if (!Format(out, format, arguments)) return -1;
   *out.p = '\0';
   return static_cast<int>(out.p - buffer) + 1;
+}
+
+template <class Arguments>
+int PrintToStream(std::FILE* stream, const char* format, Arguments& arguments) {
+  if (!stream) return -1;
+  StreamSink out{stream};
+  bool ok = Format(out, format, arguments);
+  out.Flush();
+  return ok ? static_cast<int>(out.count) : -1;
+}
+
+template <class Arguments>
+int PrintBounded(char* buffer, std::size_t capacity, bool* cut, const char* format,
+                 Arguments& arguments) {
+  char none;
+  if (!buffer || capacity == 0) {
+    // Not even the terminator fits; the format still runs to tell whether anything was lost.
+    buffer = &none;
+    capacity = 1;
+  }
+  BoundedSink out{buffer, buffer + capacity - 1};
+  bool ok = Format(out, format, arguments);
+  if (cut) *cut = out.cut;
+  if (buffer == &none) return ok ? 0 : -1;
+  *out.p = '\0';
+  return ok ? static_cast<int>(out.p - buffer) + 1 : -1;
+}
+
+}  // namespace
+
+int StrsprintfArgs(char* buffer, const char* format, const StrPrintArg* arguments,
+                   std::size_t count) {
+  TypedArguments typed(arguments, count);
+  return PrintToBuffer(buffer, format, typed);
+}
+
+int StrfprintfArgs(std::FILE* stream, const char* format, const StrPrintArg* arguments,
+                   std::size_t count) {
+  TypedArguments typed(arguments, count);
+  return PrintToStream(stream, format, typed);
+}
+
+int StrFormatBoundedArgs(char* buffer, std::size_t capacity, bool* cut, const char* format,
+                         const StrPrintArg* arguments, std::size_t count) {
+  TypedArguments typed(arguments, count);
+  return PrintBounded(buffer, capacity, cut, format, typed);
+}
+
+int StrsnprintfArgs(char* buffer, std::size_t capacity, const char* format,
+                    const StrPrintArg* arguments, std::size_t count) {
+  bool cut = false;
+  int n = StrFormatBoundedArgs(buffer, capacity, &cut, format, arguments, count);
+  StrFlagSet(cut);
+  return n;
+}
+
+int Strvsprintf(char* buffer, const char* format, va_list arguments) {
+  va_list ap;
+  va_copy(ap, arguments);
+  VaArguments c(ap);
+  int n = PrintToBuffer(buffer, format, c);
+  va_end(ap);
+  return n;
 }
 
 int Strsprintf(char* buffer, const char* format, ...) {
@@ -334,14 +560,12 @@ int Strsprintf(char* buffer, const char* format, ...) {
 }
 
 int Strvfprintf(std::FILE* stream, const char* format, va_list arguments) {
-  if (!stream) return -1;
-  StreamSink out{stream};
   va_list ap;
   va_copy(ap, arguments);
-  bool ok = Format(out, format, ap);
+  VaArguments c(ap);
+  int n = PrintToStream(stream, format, c);
   va_end(ap);
-  out.Flush();
-  return ok ? static_cast<int>(out.count) : -1;
+  return n;
 }
 
 int Strfprintf(std::FILE* stream, const char* format, ...) {
@@ -354,34 +578,17 @@ int Strfprintf(std::FILE* stream, const char* format, ...) {
 
 int StrFormatBounded(char* buffer, std::size_t capacity, bool* cut, const char* format,
                      va_list arguments) {
-  char none;
-  if (!buffer || capacity == 0) {
-    // Not even the terminator fits; the format still runs to tell whether anything was lost.
-    buffer = &none;
-    capacity = 1;
-  }
-  BoundedSink out{buffer, buffer + capacity - 1};
   va_list ap;
   va_copy(ap, arguments);
-  bool ok = Format(out, format, ap);
+  VaArguments c(ap);
+  int n = PrintBounded(buffer, capacity, cut, format, c);
   va_end(ap);
-  if (cut) *cut = out.cut;
-  if (buffer == &none) return ok ? 0 : -1;
-  *out.p = '\0';
-  return ok ? static_cast<int>(out.p - buffer) + 1 : -1;
+  return n;
 }
 
 int Strvsnprintf(char* buffer, std::size_t capacity, const char* format, va_list arguments) {
   bool cut = false;
   int n = StrFormatBounded(buffer, capacity, &cut, format, arguments);
   StrFlagSet(cut);
-  return n;
-}
-
-int Strsnprintf(char* buffer, std::size_t capacity, const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  int n = Strvsnprintf(buffer, capacity, format, ap);
-  va_end(ap);
   return n;
 }

@@ -20,6 +20,7 @@ std::uint32_t logCode = 0;
 
 std::uint32_t deferredCode = 0;
 std::uint32_t deferredExtra = 0;
+std::time_t (*noteClock)() = nullptr;  // the dated notes' clock; null: std::time
 
 // Appends the text to the error log in one write; skipped while logging is off or when the file
 // cannot be opened (tracing never fails).
@@ -91,7 +92,7 @@ void TraceNote(const char* first, const char* second) {
 
 void TraceNoteDate(const char* text) {
   if (!logging) return;
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = noteClock ? noteClock() : std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   // The classic locale keeps the month names and digits the same whatever the user's locale is.
@@ -114,7 +115,10 @@ void TraceException(const char* text) {
 
 void ERR(eErrorLevel level, std::uint32_t module, std::uint32_t file, std::uint32_t location,
          void* extra, int stringId) {
-  const std::uint32_t code = TracePackedCode(level, module, file, location, extra != nullptr);
+  // The parts are combined as they come, without masking: callers keep each within its field,
+  // and a part that is too wide shows in the code and the dump rather than being cut unseen.
+  const std::uint32_t fields = location | file << 12 | module << 18 | std::uint32_t(level) << 28;
+  const std::uint32_t code = fields | (extra != nullptr ? 1u : 0u) << 24;
   // The ring holds 32 bits; of a pointer that is its low half.
   const auto extraValue = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(extra));
   TraceCode(code);
@@ -130,15 +134,14 @@ void ERR(eErrorLevel level, std::uint32_t module, std::uint32_t file, std::uint3
   }
   if (text.empty()) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "Error dump module %x file %x loc %x", (code >> 18) & 0x3Fu,
-                  (code >> 12) & 0x3Fu, code & 0xFFFu);
+    std::snprintf(buf, sizeof buf, "Error dump module %x file %x loc %x", module, file, location);
     text = buf;
   }
   TraceDump(text.c_str());
 
   // The most severe fault waits for the idle call; one of the same level replaces it.
   if (TraceCodeLevel(code) >= TraceCodeLevel(deferredCode)) {
-    deferredCode = code & ~(1u << 24);
+    deferredCode = fields;
     deferredExtra = extraValue;
   }
 }
@@ -169,4 +172,8 @@ bool TraceDeferredGet(std::uint32_t& code, std::uint32_t& extra) {
 void TraceDeferredClear() {
   deferredCode = 0;
   deferredExtra = 0;
+}
+
+void TraceClockSet(std::time_t (*c)()) {
+  noteClock = c;
 }

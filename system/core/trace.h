@@ -4,6 +4,7 @@
 // exception, the chosen log code) and at exit, while error logging is on.
 
 #include <cstdint>
+#include <ctime>
 
 #include "system/core/export.h"
 
@@ -67,3 +68,6 @@ void TraceLogClear();
 // and the extra value. Returns whether one is pending.
 bool TraceDeferredGet(std::uint32_t& code, std::uint32_t& extra);
 void TraceDeferredClear();
+
+// The clock of the dated notes (std::time by default; null restores it), for tests.
+void TraceClockSet(std::time_t (*clock)());

@@ -15,7 +15,10 @@ class LQ_API TreeElement : public DoubleListElement {
   // A copy starts as a lone node: no parent, no children.
   TreeElement(const TreeElement& other) : DoubleListElement(other) {}
   TreeElement& operator=(const TreeElement&) { return *this; }
-  // Destroys the whole subtree, without recursion however deep it is.
+  // Destroys the whole subtree, without recursion however deep it is. As with every C++ base that
+  // owns parts, a subclass's own destructor has run when the children go; the children are
+  // destroyed level by level (each node's children before their children's), not subtree by
+  // subtree. Nothing of the interface depends on that order.
   ~TreeElement() override;
 
   virtual TreeElement* Parent();

@@ -8,9 +8,10 @@
 //   them (LPNT, LRCT) have the same layout on every machine.
 // - Pointers, handles and the free "reference" values that often carry a pointer are native
 //   (`void*`, `std::uintptr_t`); they are never squeezed into 32 bits.
-// - The library's formatted print reads an `int` for a plain integer conversion (%d, %u, %x, %c,
-//   the `*` width and precision) and a native `long` for the `l` modifier (%ld, %lx), so a pointer
-//   passed as `long` (PrintLong) and printed with %lx is whole. Callers pass exactly those types.
+// - The library's formatted print, called from C++, knows each argument's type (str.h): a LONG
+//   prints as 32 bits with or without `l`, a pointer prints whole. Its C forms (va_list) read an
+//   `int` for a plain integer conversion and a native `long` for `l`; their callers pass exactly
+//   those types (PrintLong, PrintPtr).
 
 #include <cstdint>
 #include <string>
@@ -23,8 +24,8 @@ using USHORT = std::uint16_t;
 static_assert(sizeof(int) == 4, "plain integer conversions read a 32-bit int");
 static_assert(sizeof(long) == sizeof(void*), "the l modifier reads a long that holds a pointer");
 
-// What a caller passes for %lx / %ld: a native long. A pointer goes through this, so its whole
-// value is printed.
+// What a caller of the print's C forms passes for %lx / %ld: a native long. A pointer goes through
+// this, so its whole value is printed. (The type-safe front end takes the pointer itself.)
 using PrintLong = long;
 inline PrintLong PrintPtr(const void* p) {
   return static_cast<PrintLong>(reinterpret_cast<std::intptr_t>(p));

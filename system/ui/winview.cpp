@@ -1,11 +1,13 @@
 #include "system/ui/winview.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <map>
 
 #include "platform/win/dc.h"
+#include "platform/win/modal.h"
 #include "platform/win/view.h"
 #include "system/core/trace.h"
 #include "system/ui/gdicache.h"
@@ -39,6 +42,22 @@ void Guarded(const char* handler, F&& f) {
     TraceException(text);
   }
 }
+
+// Tells a frame when its window is activated.
+class FrameActivation : public QObject {
+ public:
+  FrameActivation(QWidget* widget, WinFrame* frame) : QObject(widget), frame_(frame) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate)
+      Guarded("OnMDIActivate", [&] { frame_->OnActivate(); });
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  WinFrame* frame_;
+};
 
 }  // namespace
 
@@ -114,6 +133,22 @@ class WinView::Client : public win::ViewClient {
         w->WinFocusGiven();
       else
         w->WinFocusTaken();
+    });
+  }
+
+  void ViewScroll(int bar, int code, int position) override {
+    WinWindow* w = owner_->window_;
+    if (!w) return;
+    Guarded(bar == 1 ? "OnVScroll" : "OnHScroll", [&] {
+      LONG data[2] = {code, position};
+      if (bar == 1)
+        w->WinVScroll(SHORT(code), SHORT(position));
+      else
+        w->WinHScroll(SHORT(code), SHORT(position));
+      // The window and then its parent hear of the control: bar 0 is control 0 of type 1.
+      const SHORT control = SHORT(bar), type = SHORT(bar + 1);
+      w->WinControl(control, type, data);
+      if (WinWindow* p = w->WinParent()) p->WinControl(control, type, data);
     });
   }
 
@@ -327,8 +362,31 @@ WinView::PageSetup WinView::PrintPage(const LRCT& extent, int pagesWide, int pag
 
 bool WinView::PrintToFile(const char* pdfPath, int* pages, int printerDpi) {
   if (pages) *pages = 0;
+  if (!pdfPath || !*pdfPath || printerDpi <= 0) {
+    UiErr(eErrorLevelLow, kUiFileView, 1);
+    return false;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromLocal8Bit(pdfPath));
+  printer.setResolution(printerDpi);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+  return PrintTo(printer, pages);
+}
+
+bool WinView::Print(int* pages) {
+  if (pages) *pages = 0;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, TopLevel());
+  if (win::ExecModal(dialog) != QDialog::Accepted) return false;
+  return PrintTo(printer, pages);
+}
+
+bool WinView::PrintTo(QPrinter& printer, int* pages) {
+  if (pages) *pages = 0;
   WinWindow* w = window_;
-  if (!w || !pdfPath || !*pdfPath || printerDpi <= 0) {
+  if (!w) {
     UiErr(eErrorLevelLow, kUiFileView, 1);
     return false;
   }
@@ -342,12 +400,7 @@ bool WinView::PrintToFile(const char* pdfPath, int* pages, int printerDpi) {
     UiErr(eErrorLevelLow, kUiFileView, 2);
     return false;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromLocal8Bit(pdfPath));
-  printer.setResolution(printerDpi);
-  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+  const int printerDpi = printer.resolution() > 0 ? printer.resolution() : 300;
   QPainter painter;
   if (!painter.begin(&printer)) {
     UiErr(eErrorLevelLow, kUiFileView, 3);
@@ -418,6 +471,7 @@ WinFrame::WinFrame(WinView* view) : widget_(new QWidget), view_(view) {
   layout->setContentsMargins(0, 0, 0, 0);
   if (view_ && view_->Widget()) layout->addWidget(view_->Widget());
   if (view_) view_->AttachFrame(this);
+  new FrameActivation(widget_, this);  // owned by the widget
 }
 
 WinFrame::~WinFrame() {

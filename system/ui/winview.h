@@ -18,6 +18,7 @@ class View;
 }  // namespace win
 class QWidget;
 class QDialog;
+class QPrinter;
 class WinWindow;
 class WinFrame;
 class WinDocument;
@@ -56,6 +57,10 @@ class LQ_API WinView {
   // target, a PDF file. False (and an ERR) when there is nothing to print or the file cannot be
   // written; pages is set to the number printed.
   bool PrintToFile(const char* pdfPath, int* pages = nullptr, int printerDpi = 300);
+  // The same on the printer the user chooses in the print dialog; false when it is cancelled.
+  bool Print(int* pages = nullptr);
+  // Inside the library: the pages on a printer that is set up.
+  bool PrintTo(QPrinter& printer, int* pages);
 
   // The edit operations on the window's in-place edit control; false without one.
   bool WinEditClear();

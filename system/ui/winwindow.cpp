@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/gdi/fonts.h"
 #include "platform/win/dc.h"
@@ -28,6 +29,11 @@ namespace {
 
 LONG gSerial = 0;
 int gAlive = 0;
+// Every window alive, so a walk can tell whether one it remembered still is.
+std::unordered_set<const WinWindow*>& LiveWindows() {
+  static std::unordered_set<const WinWindow*> live;
+  return live;
+}
 Tree* gTrees[3] = {nullptr, nullptr, nullptr};
 WinWindow* gSentinels[4] = {nullptr, nullptr, nullptr, nullptr};
 bool gSuppressRegistration = false;
@@ -77,7 +83,7 @@ LONG Clamp(LONG v) {
 class BusyCursorEnd : public TmrTimer {
  public:
   BusyCursorEnd() : TmrTimer(eTmrIdle) {}
-  ~BusyCursorEnd() override { End(); }
+  ~BusyCursorEnd() override;
   void Begin() {
     if (on_) return;
     on_ = true;
@@ -100,9 +106,17 @@ class BusyCursorEnd : public TmrTimer {
   bool on_ = false;
 };
 
-std::unique_ptr<BusyCursorEnd>& BusyCursor() {
-  static std::unique_ptr<BusyCursorEnd> busy;
+// Made once and kept for the life of the process, so no timer is destroyed after the timer queues
+// at exit.
+BusyCursorEnd*& BusyCursor() {
+  static BusyCursorEnd* busy = nullptr;
   return busy;
+}
+
+BusyCursorEnd::~BusyCursorEnd() {
+  End();
+  // Whoever destroys it (the timer module's end), nothing may reach it afterwards.
+  if (BusyCursor() == this) BusyCursor() = nullptr;
 }
 
 Qt::CursorShape SystemCursor(SHORT id, bool* known) {
@@ -200,6 +214,7 @@ WinWindow::WinWindow(TskKovaModule* module, WinWindow* parent, eWinLayer layer, 
       parent_(parent),
       view_(view) {
   ++gAlive;
+  LiveWindows().insert(this);
   if (view_) view_->SetWinWindow(this);
   WinToolSystemGet(&tool_);
   WinFontDefaultGet(&font_);
@@ -231,6 +246,7 @@ WinWindow::~WinWindow() {
   if (gToolApplied.window == this) gToolApplied = {};
   delete[] title_;
   title_ = nullptr;
+  LiveWindows().erase(this);
   --gAlive;
 }
 
@@ -359,7 +375,7 @@ void WinWindow::WinTitleSet(const char* format, ...) {
       top->setWindowTitle(QString::fromLatin1(text));
   };
   show(view_);
-  if (parent_ && parent_->WinGetView() != view_ && !view_) show(parent_->WinGetView());
+  if (parent_ && parent_->WinGetView() != view_) show(parent_->WinGetView());
 }
 
 // Modal waits.
@@ -434,16 +450,8 @@ bool WinLayerTopToBottom(WinWindow** window) {
   }
   while (walk.next < walk.order.size()) {
     WinWindow* w = walk.order[walk.next++];
-    // Only windows still alive in a tree are handed out.
-    bool alive = false;
-    for (int layer = 0; layer < 3 && !alive; ++layer) {
-      if (!gTrees[layer]) continue;
-      Tree& t = *gTrees[layer];
-      t.SetCurrentNode(nullptr);
-      while (TreeElement* e = t.DepthFirst())
-        if (e == static_cast<TreeElement*>(w)) alive = true;
-      t.SetCurrentNode(nullptr);
-    }
+    // Only windows still alive are handed out.
+    const bool alive = LiveWindows().count(w) != 0;
     if (alive) {
       *window = w;
       return true;
@@ -1008,9 +1016,10 @@ void WinWindow::WinCursorSet(SHORT id) {
   if (id == 0) return;
   if (id == kWinCursorWait) {
     WinView* v = WinGetView();
-    if (!v || waitCursor_) return;
-    auto& busy = BusyCursor();
-    if (!busy) busy = std::make_unique<BusyCursorEnd>();
+    if (!v) return;
+    BusyCursorEnd*& busy = BusyCursor();
+    if (!busy) busy = new BusyCursorEnd;
+    if (busy->On()) return;  // once, however often it is asked for
     busy->Begin();
     waitCursor_ = true;
     return;
@@ -1102,6 +1111,15 @@ void WinWindow::SelectFont(win::DC& dc) {
   metrics_[2] = WinScaleRound(m.ascent(), e.vDen, e.vNum);
   metrics_[3] = WinScaleRound(m.descent(), e.vDen, e.vNum);
   if (height <= 0) metrics_[0] = metrics_[1] = metrics_[2] = metrics_[3] = 1;
+}
+
+const gdi::Font* WinWindow::WinFontGetNativeFont(WinFont* font) {
+  if (!font) return nullptr;
+  win::DC* dc = WinGetTempDC();
+  const gdi::Font* native =
+      dc ? &WinNativeFont(*font, env_[current_], dc->PixelsPerInchY()) : nullptr;
+  WinReleaseTempDC();
+  return native;
 }
 
 void WinWindow::WinFontMetrics(LONG* height, LONG* leading, LONG* ascent, LONG* descent) {
@@ -1490,7 +1508,7 @@ void WinWindow::WinControl(SHORT, SHORT, LONG*) {}
 void WinWindow::WinIdleExpiry() {
   if (waitCursor_) {
     waitCursor_ = false;
-    if (auto& busy = BusyCursor()) busy->End();
+    if (BusyCursorEnd* busy = BusyCursor()) busy->End();
   }
 }
 
@@ -1586,6 +1604,100 @@ void WinWindow::CtlTitleSet(SHORT, const char* format, ...) {
   va_start(ap, format);
   StrFormatBounded(text, sizeof text, nullptr, format, ap);
   va_end(ap);
+}
+
+void WinWindow::CtlCheckBoxSet(SHORT) {}
+void WinWindow::CtlCheckBoxClear(SHORT) {}
+bool WinWindow::CtlCheckBoxToggle(SHORT) {
+  return false;
+}
+bool WinWindow::CtlCheckBoxState(SHORT) {
+  return false;
+}
+
+SHORT* WinWindow::CtlRadioGroup(SHORT id) {
+  constexpr int kMax = 64;
+  auto* group = new SHORT[kMax]();
+  LRCT box;
+  CtlRectOuterGet(id, &box);
+  int n = 0;
+  for (SHORT c = 1; c <= CtlCountGet() && n < kMax - 1; ++c) {
+    if (c == id || !CtlExists(c) || CtlType(c) != 6) continue;
+    LRCT r;
+    CtlRectOuterGet(c, &r);
+    if (r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom &&
+        r.left < r.right && r.top < r.bottom)
+      group[n++] = c;
+  }
+  return group;  // ends with 0
+}
+
+void WinWindow::CtlRadioSet(SHORT id) {
+  // The other radios of every group that holds this one go off.
+  for (SHORT c = 1; c <= CtlCountGet(); ++c) {
+    if (!CtlExists(c) || CtlType(c) == 6) continue;
+    std::unique_ptr<SHORT[]> group(CtlRadioGroup(c));
+    bool holds = false;
+    for (int i = 0; group[i]; ++i) holds = holds || group[i] == id;
+    if (!holds) continue;
+    for (int i = 0; group[i]; ++i)
+      if (group[i] != id) CtlCheckBoxClear(group[i]);
+  }
+  CtlCheckBoxSet(id);
+}
+
+SHORT WinWindow::CtlRadioState(SHORT id) {
+  std::unique_ptr<SHORT[]> group(CtlRadioGroup(id));
+  for (int i = 0; group[i]; ++i)
+    if (CtlCheckBoxState(group[i])) return group[i];
+  return 0;
+}
+
+void WinWindow::CtlEditTextSelect(SHORT, SHORT, SHORT) {}
+void WinWindow::CtlListSuspend(SHORT) {}
+void WinWindow::CtlListResume(SHORT) {}
+bool WinWindow::CtlListAdd(SHORT, const char*) {
+  return false;
+}
+bool WinWindow::CtlListClear(SHORT) {
+  return false;
+}
+SHORT WinWindow::CtlListCount(SHORT) {
+  return 0;
+}
+SHORT WinWindow::CtlListGet(SHORT) {
+  return 0;
+}
+bool WinWindow::CtlListItemAdd(SHORT, SHORT, const char*) {
+  return false;
+}
+bool WinWindow::CtlListItemDelete(SHORT, SHORT) {
+  return false;
+}
+bool WinWindow::CtlListItemGet(SHORT, SHORT, char* buffer, SHORT length) {
+  if (buffer && length > 0) buffer[0] = '\0';
+  return false;
+}
+bool WinWindow::CtlListItemIsSelected(SHORT, SHORT) {
+  return false;
+}
+bool WinWindow::CtlListItemSelectedSet(SHORT, SHORT) {
+  return false;
+}
+bool WinWindow::CtlListItemSelectedClear(SHORT, SHORT) {
+  return false;
+}
+SHORT WinWindow::CtlListSelectedCount(SHORT) {
+  return 0;
+}
+SHORT WinWindow::CtlListSelectedGet(SHORT) {
+  return 0;
+}
+bool WinWindow::CtlListSelectedFirst(SHORT, SHORT*) {
+  return false;
+}
+bool WinWindow::CtlListSelectedFirstIndex(SHORT, SHORT*) {
+  return false;
 }
 
 LONG WinWindow::CtlScrollPosGet(SHORT id) {

@@ -229,6 +229,34 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   virtual void CtlTitleGet(SHORT id, char* buffer, SHORT length);
   // Formats the text (pass user text through "%s"); the base shows nothing.
   virtual void CtlTitleSet(SHORT id, const char* format, ...);
+  virtual void CtlCheckBoxSet(SHORT id);
+  virtual void CtlCheckBoxClear(SHORT id);
+  virtual bool CtlCheckBoxToggle(SHORT id);
+  virtual bool CtlCheckBoxState(SHORT id);
+  // Turns the radio control on and the others of its groups off.
+  virtual void CtlRadioSet(SHORT id);
+  // The radio control that is on in the group of control id, 0 for none.
+  virtual SHORT CtlRadioState(SHORT id);
+  // The radio controls (type 6) inside the rectangle of control id: a new array of 64 (the caller
+  // deletes it with delete[]), at most 63 of them, ending with 0.
+  virtual SHORT* CtlRadioGroup(SHORT id);
+  virtual void CtlEditTextSelect(SHORT id, SHORT start, SHORT end);
+  virtual void CtlListSuspend(SHORT id);
+  virtual void CtlListResume(SHORT id);
+  virtual bool CtlListAdd(SHORT id, const char* text);
+  virtual bool CtlListClear(SHORT id);
+  virtual SHORT CtlListCount(SHORT id);
+  virtual SHORT CtlListGet(SHORT id);
+  virtual bool CtlListItemAdd(SHORT id, SHORT index, const char* text);
+  virtual bool CtlListItemDelete(SHORT id, SHORT index);
+  virtual bool CtlListItemGet(SHORT id, SHORT index, char* buffer, SHORT length);
+  virtual bool CtlListItemIsSelected(SHORT id, SHORT index);
+  virtual bool CtlListItemSelectedSet(SHORT id, SHORT index);
+  virtual bool CtlListItemSelectedClear(SHORT id, SHORT index);
+  virtual SHORT CtlListSelectedCount(SHORT id);
+  virtual SHORT CtlListSelectedGet(SHORT id);
+  virtual bool CtlListSelectedFirst(SHORT id, SHORT* index);
+  virtual bool CtlListSelectedFirstIndex(SHORT id, SHORT* index);
   virtual LONG CtlScrollPosGet(SHORT id);
   virtual void CtlScrollPosSet(SHORT id, LONG pos);
   virtual void CtlScrollRangeGet(SHORT id, LONG* min, LONG* max, LONG* page);
@@ -238,6 +266,9 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   virtual PrtControl* PrtControlGet();
 
   // Not virtual.
+  // The native font of the description for the window's temporary context and current mapping
+  // (the cache's entry, which lives until the window module ends).
+  const gdi::Font* WinFontGetNativeFont(WinFont* font);
   LONG WinSerialGet() const { return serial_; }
   SHORT WinResourceIdGet() const { return resourceId_; }
   SHORT WinCursorGet() const { return cursor_[0]; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,31 @@ TEST(DrawingContainer, NewerVersionsAndTrailingBytesAreRead) {
   b[6] = '6';
   b.push_back(0xEE);
   EXPECT_EQ(Read(b).Version, 60);
+}
+
+// What the fuzz target checks, on random changes of a drawing of every kind: a changed file is
+// refused with a read error, or what was read writes and reads back to the same bytes.
+TEST(DrawingContainer, ChangedFilesAreRefusedOrReadBackWhole) {
+  TDrawingContainer c = TwoPages();
+  c.Pages[0].Elements = samples::AllKinds();
+  const Bytes good = Written(c);
+  std::mt19937 rng(12);
+  int accepted = 0;
+  for (int round = 0; round < 400; ++round) {
+    Bytes b = good;
+    for (int n = 1 + int(rng() % 4); n > 0; --n) b[rng() % b.size()] = std::uint8_t(rng());
+    TDrawingContainer r;
+    try {
+      r = Read(b);
+    } catch (const vcl::EReadError&) {
+      continue;
+    }
+    ++accepted;
+    const Bytes first = Written(r);
+    EXPECT_EQ(Written(Read(first)), first) << "round " << round;
+  }
+  EXPECT_GT(accepted, 0);
+  EXPECT_EQ(FileVersion, CurrentFileVersion);
 }
 
 TEST(FormFile, MarkedAndUnmarkedFormsAndAFailedReadLeaveTheListAlone) {

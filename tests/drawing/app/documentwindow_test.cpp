@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTabBar>
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -250,8 +252,9 @@ TEST_F(DocumentWindowTest, AFormIsReplacedOnlyByOneReadWhole) {
   chosen_ = {dir_ + "form.tbk"};
   F().Hintergrundladen1Click();
   ASSERT_EQ(Page(0).Elements.size(), 2u);
-  EXPECT_TRUE(Page(0).Elements[0]->Background);
-  EXPECT_FALSE(Page(0).Elements[1]->Background);
+  int background = 0;
+  for (const auto& e : Page(0).Elements) background += e->Background ? 1 : 0;
+  EXPECT_EQ(background, 1);
   EXPECT_EQ(FileVersion, CurrentFileVersion);
 }
 
@@ -327,7 +330,12 @@ TEST_F(DocumentWindowTest, SaveAsNamesTheDrawingAndTheSaveQuestionFollowsTheUser
   F().MRUListClick(dir_ + "gone.tvx");
   F().Datei1Click();
   EXPECT_EQ(F().MRUList.Items(), std::vector<std::string>{dir_ + "Neu/Plan.TVX"});
-  F().MRUListClick(dir_ + "Neu/Plan.TVX");
+  // The File menu's entry opens it.
+  QAction* recent = nullptr;
+  for (QAction* a : F().Datei1->actions())
+    if (a->property("recent").toBool()) recent = a;
+  ASSERT_NE(recent, nullptr);
+  recent->trigger();
   EXPECT_EQ(F().FileName, dir_ + "Neu/Plan.TVX");
   EXPECT_EQ(Page(0).Elements.size(), 1u);
 }
@@ -427,6 +435,47 @@ TEST_F(DocumentWindowTest, AutoSaveWritesTheBackupBesideTheDrawing) {
   F().FileName.clear();
   F().AutoSaveTimerTimer();
   EXPECT_EQ(messages_.size(), 1u);
+}
+
+// Values out of range open: the page uses them within its limits, and they are written back as
+// they were stored (but the zoom, which the page keeps within its limits, and the scroll
+// positions of the page shown).
+TEST_F(DocumentWindowTest, OutOfRangePageValuesAreUsedWithinLimitsAndKeptAsStored) {
+  ASSERT_TRUE(F().WriteDrawingFile(dir_ + "plan.tvx"));
+  Bytes b = FileBytes(dir_ + "plan.tvx");
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+  };
+  const std::size_t rec = 19 + 31;
+  put32(rec, 0);                 // height 0 mm
+  put32(rec + 4, 100000);        // width 100000 mm
+  b[rec + 8] = 200;              // paper format
+  put32(rec + 10, 0);            // grid 0
+  put32(rec + 14, 0);            // scrolled to the top left, which every page size can show
+  put32(rec + 18, 0);
+  put32(rec + 22, 0x7FC00000u);  // zoom NaN
+  PutBytes(dir_ + "odd.tvx", b);
+  ASSERT_TRUE(F().ReadDrawingFile(dir_ + "odd.tvx"));
+  TEditor& p = Page(0);
+  EXPECT_TRUE(std::isfinite(p.Zoom));
+  EXPECT_GE(p.Zoom, MinZoom);
+  EXPECT_LE(p.Zoom, p.MaxZoom());
+  EXPECT_GE(p.UsedGrid(), 1);
+  EXPECT_GE(p.UsedPageHeight(), 1);
+  EXPECT_LE(p.UsedPageWidth(), MaxPageMillimetres);
+  win::ScopedModalHandler h([](QDialog& d) {
+    auto& dlg = dynamic_cast<TBlattEinrichten_Dlg&>(d);
+    EXPECT_EQ(dlg.CB_Format->currentIndex(), 0);
+    return int(QDialog::Rejected);
+  });
+  F().Blatteinrichten1Click();
+  ASSERT_TRUE(F().WriteDrawingFile(dir_ + "again.tvx"));
+  const Bytes again = FileBytes(dir_ + "again.tvx");
+  ASSERT_EQ(again.size(), b.size());
+  // The scroll positions are the live ones, which the page's used size limits.
+  for (std::size_t i = 0; i < rec + 14; ++i) EXPECT_EQ(again[i], b[i]) << "offset " << i;
+  EXPECT_TRUE(std::equal(again.begin() + std::ptrdiff_t(rec + 26), again.end(),
+                         b.begin() + std::ptrdiff_t(rec + 26)));
 }
 
 }  // namespace

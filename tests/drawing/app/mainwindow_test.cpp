@@ -118,6 +118,41 @@ TEST_F(MainWindowTest, StartWithBadValuesAndBrokenFilesCompletes) {
   EXPECT_GE(form.geometry().x(), 0);
 }
 
+TEST_F(MainWindowTest, AStartAndCloseKeepsTheSettingsItRead) {
+  Put("TARVO50.INI",
+      "[General]\nWinkelFang=15\nRasterFang=0\nKontrast=1\nAutospeichern=1\n"
+      "AutospeichernMin=120000\nLoadDir=/home/Anna/Pl\xE4ne/\n"
+      "[BIBO]\nBIBONAME0=Mine\nBIBOPATH0=/lib/mine/\nBIBONAME1=More\nBIBOPATH1=/lib/more/\n"
+      "BIBOEINTRAGAKTIV=1\nBIBOAKTIV=3\nBiboSpalten=4\nBiboHint=1\n"
+      "[Default]\nLD_C1=255\nLD_Stil=2\nFD_Stil=5\nFD_NoFill=0\n");
+  {
+    TForm1 form;
+    EXPECT_EQ(AngleCapture, 15);
+    EXPECT_FALSE(GridCapture);
+    EXPECT_TRUE(form.GridContrast);
+    EXPECT_TRUE(form.CurrentPage->GridContrast);
+    EXPECT_EQ(LoadDir, "/home/Anna/Pl\xE4ne/");
+    EXPECT_EQ(LineDefault.Color1, 255u);
+    EXPECT_EQ(FillDefault.BrushStyle, 5);
+    form.close();
+  }
+  const TSettings s = ReadSettings(vcl::TIniFile(dir_ + "TARVO50.INI"), dir_);
+  EXPECT_EQ(s.WinkelFang, 15);
+  EXPECT_FALSE(s.RasterFang);
+  EXPECT_TRUE(s.Kontrast);
+  EXPECT_TRUE(s.Autospeichern);
+  EXPECT_EQ(s.AutospeichernMin, 120000);
+  EXPECT_EQ(s.LoadDir, "/home/Anna/Pl\xE4ne/");
+  EXPECT_EQ(s.LibraryFolders,
+            (std::vector<TBiboEintrag>{{"Mine", "/lib/mine/"}, {"More", "/lib/more/"}}));
+  EXPECT_EQ(s.BiboEintragAktiv, 1);
+  EXPECT_EQ(s.BiboAktiv, 3);
+  EXPECT_EQ(s.BiboSpalten, 4);
+  EXPECT_TRUE(s.BiboHint);
+  EXPECT_EQ(s.LineDefault.DashStyle, 2);
+  EXPECT_FALSE(s.FillDefault.NoFill);
+}
+
 TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreReportedOnceAndTheCloseGoesOn) {
   mkdir((dir_ + "TARVO50.INI").c_str(), 0755);  // a folder where the file should be
   TForm1 form;
@@ -211,6 +246,12 @@ TEST_F(MainWindowTest, AngleAndGridCaptureCommands) {
   EXPECT_EQ(form.Optionen2->actions().last(), form.Winkelfang1);
   EXPECT_EQ(form.Winkelfang1->menu(), form.Popup_Winkel);
 
+  // The zoom button shows the last zoom command, also where there was nothing to zoom to.
+  form.ZoomElemente1Click();
+  EXPECT_EQ(form.TB_ZoomFunction->icon().pixmap(20, 20).toImage(), form.IL_Tools[23].toImage());
+  form.ZoomBlatt1Click();
+  EXPECT_EQ(form.TB_ZoomFunction->icon().pixmap(20, 20).toImage(), form.IL_Tools[22].toImage());
+
   ASSERT_TRUE(GridCapture);
   const QImage on = form.SB_Rasterfang->icon().pixmap(20, 20).toImage();
   form.SB_RasterfangClick();
@@ -252,7 +293,9 @@ TEST_F(MainWindowTest, ADrawingNamedOnTheCommandLineIsReadByItsAbsolutePath) {
   form.OpenCommandLineFile("missing.tvx");  // no such file: ignored
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(form.FileName, dir_ + "Plan.TVX");  // the real path, absolute, its case kept
-  EXPECT_EQ(form.Pages.size(), 1u);
+  ASSERT_EQ(form.Pages.size(), 1u);
+  EXPECT_EQ(form.CurrentPage, form.Pages[0]);
+  EXPECT_EQ(form.Blatt_Tabs->count(), 1);
 }
 
 TEST_F(MainWindowTest, ADialogsHelpIdentifierReachesTheHelpService) {

@@ -190,8 +190,8 @@ TEST(EditorPaint, GridEndsWithTheFirstLineBeyondThePage) {
   c.SetMapMode(gdi::MM_TEXT);
   e.DrawGrid(c);
   std::vector<int> xs;
-  for (const auto* r : dev.Of(gdi::RecordingDevice::Op::Line)) {
-    if (r->points[0].x == r->points[1].x) xs.push_back(r->points[0].x);
+  for (const auto* r : dev.Of(gdi::RecordingDevice::Op::FillRect)) {
+    if (r->rect.Width() == 1) xs.push_back(r->rect.left);
   }
   // 1 mm spacing: lines at 1 .. 10 mm and the first one beyond, 11 mm.
   ASSERT_EQ(xs.size(), 11u);

@@ -148,13 +148,18 @@ TEST(EditorUndo, HandlesAreForgottenWithTheElementsTheyHeld) {
   e.Repaint();
 }
 
-TEST(EditorUndo, AnEmptySnapshotLeavesAnEmptyPage) {
+TEST(EditorUndo, AnEmptySnapshotLeavesAnEmptyPageThatShowsAtTheNextPaint) {
   TEditor e;
+  e.SetZoom(1.0f);
   e.PushUndo();
   EXPECT_EQ(e.UndoList[0]->Size(), 4);
-  e.Elements.push_back(MakeLine(0, 0, 10, 10));
+  e.Elements.push_back(MakeRect(100, 100, 300, 300, 0x0000FF));
+  e.Repaint();
+  ASSERT_EQ(test::PixelAt(e, 155, 155), QColor(255, 0, 0));
   e.Undo();
   EXPECT_TRUE(e.Elements.empty());
+  e.Update();
+  EXPECT_EQ(test::PixelAt(e, 155, 155), test::Rgb(DefaultScreenPalette()[0]));
 }
 
 TEST(EditorUndo, ASnapshotThatCannotBeReadLeavesThePage) {

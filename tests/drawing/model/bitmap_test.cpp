@@ -276,6 +276,47 @@ TEST(BitmapRecord, IsReadInStepWithTheElementThatFollows) {
   EXPECT_EQ(RecordOf(back), RecordOf(e));
 }
 
+// A drawing opened and saved unchanged keeps its bytes, also for pictures another program wrote
+// (RLE8 rows padded past their ends, a 124-byte header with bit fields, a core header): the
+// record comes back byte for byte, and a turned or mirrored picture is written anew.
+TEST(BitmapRecord, AForeignPictureComesBackByteForByteUntilItIsChanged) {
+  const std::string dir = std::string(PROJECT_SOURCE_DIR_FOR_TESTS) + "/tests/platform/gdi/bmp/";
+  for (const char* name : {"rle8-w7.bmp", "rgb565.bmp", "core8.bmp", "mono.bmp"}) {
+    SCOPED_TRACE(name);
+    std::ifstream f(dir + name, std::ios::binary);
+    const std::vector<std::uint8_t> picture{std::istreambuf_iterator<char>(f),
+                                            std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(picture.empty());
+    TPixelBitmap e;
+    e.Rect = {10, 20, 60, 50};
+    std::vector<std::uint8_t> record = RecordOf(e);
+    record.resize(23 + 16);
+    record.insert(record.end(), picture.begin(), picture.end());
+    vcl::TMemoryStream s;
+    s.WriteBuffer(record.data(), std::int64_t(record.size()));
+    s.SetPosition(0);
+    TPixelBitmap back;
+    back.LoadFromStream(s);
+    EXPECT_EQ(RecordOf(back), record);
+    back.MoveBy({5, 5});  // moving keeps the picture's bytes
+    back.Scale({0, 0}, 2, 2);
+    EXPECT_TRUE(std::equal(picture.begin(), picture.end(), RecordOf(back).begin() + 23 + 16));
+
+    const gdi::Dib before = back.Bitmap;
+    back.MirrorH({0, 0});
+    back.MirrorH({0, 0});
+    // Written as this writer writes, with the same pixels (and no longer as compressed).
+    EXPECT_TRUE(back.Bitmap.Source().empty());
+    const std::vector<std::uint8_t> changed = RecordOf(back);
+    EXPECT_EQ(std::vector<std::uint8_t>(changed.begin() + 23 + 16, changed.end()),
+              back.Bitmap.WriteBmp());
+    if (std::string(name) == "rle8-w7.bmp") {
+      EXPECT_NE(changed, record);
+    }
+    EXPECT_EQ(back.Bitmap, before);
+  }
+}
+
 TEST(BitmapRecord, AnElementWithoutPictureStoresOneWhitePixel) {
   TPixelBitmap e;
   const auto bytes = RecordOf(e);

@@ -163,8 +163,10 @@ TEST(Dash, NegativePenWidthStillAdvancesAtLeastOnePixelPerStep) {
 TEST(Dash, HugeSegmentsDrawOnlyTheirVisiblePartAndKeepThePhase) {
   Recorder r(1.0);
   r.device.SetSizePixels({400, 300});
-  // From far left to far right of the device, crossing it at y = 50.
-  const TFloatPoint line[] = {{-2.0e7f, 50}, {2.0e7f, 50}};
+  // From far left to far right of the device, crossing it at y = 50. The start is no multiple
+  // of the period (16): 19999994 = 10 (mod 16), so the dashes keep starting at x = 6 (mod 16)
+  // inside the device only if the pieces clipped away still advanced the phase.
+  const TFloatPoint line[] = {{-19999994.0f, 50}, {2.0e7f, 50}};
   DrawPatternTwoColour(r.canvas, line, 1, kSecond, 2);
   const std::vector<test::Stroke> strokes = r.Strokes();
   ASSERT_FALSE(strokes.empty());
@@ -177,6 +179,7 @@ TEST(Dash, HugeSegmentsDrawOnlyTheirVisiblePartAndKeepThePhase) {
     // Inside, the pieces are whole dashes of 12 and gaps of 4 (the ends are cut by the box).
     if (&s != &strokes.front() && &s != &strokes.back()) {
       EXPECT_EQ(s.to.x - s.from.x, s.color == kPen ? 12 : 4);
+      EXPECT_EQ(((s.from.x % 16) + 16) % 16, s.color == kPen ? 6 : 2) << s.from.x;
     }
     covered += s.to.x - s.from.x;
   }

@@ -1,8 +1,9 @@
 // The fuzzer's seed corpus, and every finding added to it, put through what the fuzz target does
 // (fuzz/exercise.h): each input keeps its rules and never crashes or leaks (the tests run under
-// the sanitizers). The seeds of valid blocks ("kind-*", "all-kinds") must read completely and
-// write back to their own bytes, so a change of a record layout shows here until the seeds are
-// remade.
+// the sanitizers). The seeds of valid blocks ("kind-*", "all-kinds", "chain-*", "picture-*": pictures of every depth and compression,
+// some written by other programs) must read
+// completely and write back to their own bytes, so a change of a record layout shows here until the
+// seeds are remade.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +29,8 @@ std::vector<std::uint8_t> ReadFile(const fs::path& p) {
 }
 
 bool IsValidSeed(const std::string& name) {
-  return name.starts_with("kind-") || name.starts_with("all-kinds") || name == "empty.blk";
+  return name.starts_with("kind-") || name.starts_with("all-kinds") || name.starts_with("chain-") ||
+         name.starts_with("picture-") || name == "empty.blk";
 }
 
 TEST(FuzzCorpus, EveryInputKeepsTheRulesOfTheFuzzTarget) {

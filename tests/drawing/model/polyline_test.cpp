@@ -470,3 +470,60 @@ TEST(Polyline, HandlesStayLiveThroughTransformsAndTransformsReachEveryPoint) {
 
 }  // namespace
 }  // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+// The hit test skips what cannot be hit, but answers as the whole region does, at every pixel
+// around chains of every shape, pen and mapping (mirrored axes and a moved origin included).
+TEST(PolylineHitTest, AnswersAsTheRegionEverywhere) {
+  struct Mapping {
+    double zoom;
+    gdi::Point origin;
+    bool mirrored;
+  } mappings[] = {
+      {0.5, {0, 0}, false}, {0.2, {3, -7}, false}, {0.8, {-40, 25}, true}, {0.1, {5, 5}, true}};
+  struct Shape {
+    std::vector<TFloatPoint> points;
+    std::int32_t pen;
+  } shapes[] = {
+      {{{10, 10}}, 2},                                          // one point: its anchor only
+      {{{10, 10}, {60, 40}}, 5},                                // odd pen: 5 / 2 rounds to 2
+      {{{60, 10}, {10, 40}, {40, 60}, {70, 20}}, 3},            // every direction
+      {{{20, 20}, {20, 20}, {50, 20}, {50, 55}, {15, 50}}, 0},  // a repeated point
+      {{{-5, 30}, {35, -5}, {75, 30}, {35, 70}, {12.5f, 12.5f}}, 11},
+  };
+  for (const Mapping& m : mappings) {
+    Recorder r(m.zoom, m.origin);
+    if (m.mirrored) {
+      r.canvas.SetViewportExt(-std::lrint(1000 * m.zoom), std::lrint(1000 * m.zoom));
+      r.canvas.SetViewportOrg(300, m.origin.y);
+    }
+    for (const Shape& s : shapes) {
+      TPolyline pl;
+      TPolygon open, filled;
+      filled.NoFill = false;
+      for (TElement* e : std::initializer_list<TElement*>{&pl, &open, &filled}) {
+        auto& chain = static_cast<TPointChain&>(*e);
+        for (TFloatPoint p : s.points) chain.AddPoint(p);
+        chain.PenWidth = s.pen;
+        const gdi::Region region = chain.GetRegion(r.canvas);
+        const gdi::Rect box = NormalizeRect(chain.GetDeviceRect(r.canvas));
+        int hits = 0;
+        // Every other row and column: a band edge one pixel off still shows on every line.
+        for (int y = box.top - 3; y <= box.bottom + 3; y += 2)
+          for (int x = box.left - 3; x <= box.right + 3; x += 2) {
+            const bool hit = chain.HitTest(r.canvas, x, y);
+            hits += hit;
+            ASSERT_EQ(hit, region.Contains(x, y))
+                << "kind " << int(chain.Kind) << " fill " << !chain.NoFill << " pen " << s.pen
+                << " zoom " << m.zoom << " at " << x << "," << y;
+          }
+        EXPECT_GT(hits, 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvo

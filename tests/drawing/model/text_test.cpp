@@ -424,6 +424,7 @@ TEST_F(TextTest, OlderRecordsHaveNoAlignmentByte) {
   vcl::TMemoryStream in;
   Fill(in, b);
   TText t;
+  t.RightAligned = true;  // an element read into again: the older record makes it left-aligned
   {
     FileVersionScope version(40);
     t.LoadFromStream(in);
@@ -465,12 +466,14 @@ TEST_F(TextTest, LongTextsAreCutTo255Bytes) {
   EXPECT_EQ(u.Text, std::string(255, 'x'));
 }
 
-TEST_F(TextTest, StoredValuesOutOfRangeAreMadeSound) {
+// A stored value out of range is kept, so the record writes back as it was read, and is brought
+// into range where it is used: the orientation modulo 4, the height at least 1.
+TEST_F(TextTest, StoredValuesOutOfRangeAreKeptAndUsedInRange) {
   const struct {
     std::size_t at;
     std::int32_t value;
-    std::int32_t orientation;
-    std::int32_t height;
+    std::int32_t orientation;  // as used
+    std::int32_t height;       // as used
   } cases[] = {
       {38, 5, 1, 40}, {38, -1, 3, 40}, {38, -2147483647 - 1, 0, 40}, {68, 0, 1, 1}, {68, -12, 1, 1},
   };
@@ -481,8 +484,14 @@ TEST_F(TextTest, StoredValuesOutOfRangeAreMadeSound) {
     Fill(in, b);
     TText t;
     t.LoadFromStream(in);
-    EXPECT_EQ(t.Orientation, c.orientation) << c.at << " " << c.value;
-    EXPECT_EQ(t.Font.height, c.height) << c.at << " " << c.value;
+    vcl::TMemoryStream out;
+    t.SaveToStream(out);
+    EXPECT_EQ(out.Bytes(), b) << c.at << " " << c.value;
+    const gdi::Font used = t.MakeTextFont();
+    EXPECT_EQ(used.escapement, 900 * c.orientation) << c.at << " " << c.value;
+    EXPECT_EQ(used.height, c.height) << c.at << " " << c.value;
+    t.Draw(canvas);  // draws and measures with the values in range
+    EXPECT_EQ(Of(Op::TextOut).back()->state.font.escapement, 900 * c.orientation);
   }
 }
 
@@ -527,6 +536,13 @@ TEST_F(TextTest, AFaceLengthByteBeyondItsFieldIsCutToTheField) {
   t.LoadFromStream(in);
   EXPECT_EQ(t.Font.name, std::string(20, 'F'));
   EXPECT_EQ(in.Remaining(), 0);  // the rest of the record is read in step
+  vcl::TMemoryStream out;
+  t.SaveToStream(out);
+  EXPECT_EQ(out.Bytes(), b);  // the length byte too, while the name is unchanged
+  t.Font.name = "Arial";
+  vcl::TMemoryStream renamed;
+  t.SaveToStream(renamed);
+  EXPECT_EQ(renamed.Bytes()[42], 5);
 }
 
 TEST_F(TextTest, AShorterLengthByteShortensTheText) {

@@ -254,6 +254,26 @@ TEST_F(TextBlockTest, RecordReadAndWrittenAgainKeepsItsBytes) {
   for (const auto* r : Of(Op::TextOut)) EXPECT_EQ(r->state.textAlign, gdi::TA_LEFT | gdi::TA_TOP);
 }
 
+// An orientation and a height out of range stay as stored and are used in range.
+TEST_F(TextBlockTest, StoredValuesOutOfRangeAreKeptAndUsedInRange) {
+  std::vector<std::uint8_t> b = SampleRecord();
+  b[39] = 5;  // orientation 5: drawn as 1
+  b[70] = 0;  // height 0: lines one unit apart
+  vcl::TMemoryStream in;
+  Fill(in, b);
+  TTextRect t;
+  t.LoadFromStream(in);
+  vcl::TMemoryStream out;
+  t.SaveToStream(out);
+  EXPECT_EQ(out.Bytes(), b);
+  t.Draw(canvas);
+  const auto texts = Of(Op::TextOut);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0]->state.font.escapement, 900);
+  EXPECT_EQ(texts[0]->state.font.height, 1);
+  EXPECT_NE(texts[0]->points[0], texts[2]->points[0]);
+}
+
 TEST_F(TextBlockTest, LongLinesAreStoredWithTheirFirst250Characters) {
   TTextRect t;
   t.Lines = {std::string(250, 'a') + std::string(50, 'b')};

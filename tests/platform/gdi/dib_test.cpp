@@ -364,6 +364,95 @@ TEST(DibRle, Rle8RunsLiteralsDeltaAndEnd) {
   EXPECT_EQ(Pixels(d), (Rows{{0, 0, 0, 9, 9, 0}, {5, 5, 0, 0, 0, 0}, {7, 7, 7, 1, 2, 4}}));
 }
 
+// Runs and literals past a row's end lose the pixels beyond it (some writers pad every row so);
+// what follows on the next row is read in step. Past the last row stays an error.
+TEST(DibRle, RunsPastTheEndOfARowAreCut) {
+  BmpSpec s;
+  s.compression = 1;
+  s.width = 3;
+  s.height = 2;
+  s.table = GreyTable(256);
+  s.pixels = {5, 7, 1, 8, 0, 0,        // bottom row: 7 7 7, then 7 7 and 8 dropped
+              0, 5, 1, 2, 3, 4, 5, 0,  // literal 1 2 3, then 4 5 dropped
+              0, 0, 0, 1};
+  const Dib d = Dib::ReadBmpFile(s.Build());
+  using Rows = std::vector<std::vector<std::uint32_t>>;
+  EXPECT_EQ(Pixels(d), (Rows{{1, 2, 3}, {7, 7, 7}}));
+  s.pixels = {3, 7, 0, 0, 3, 7, 0, 0, 1, 9, 0, 1};  // one run below the last row
+  EXPECT_THROW(Dib::ReadBmpFile(s.Build()), EBitmapError);
+}
+
+// Pictures that other programs wrote (RLE8 rows padded with runs past their end at widths 5 and
+// 7, a core header, 124-byte headers with 4 bits and RGB565 bit fields, 1 bit), each read beside
+// the same picture written by them as plain 24-bit rows.
+TEST(DibForeign, PicturesOfOtherWritersReadAsTheirPlainCopies) {
+  const std::string dir = std::string(PROJECT_SOURCE_DIR_FOR_TESTS) + "/tests/platform/gdi/bmp/";
+  for (const char* name : {"rle8-w5", "rle8-w7", "core8", "rgb565", "pal-v5", "mono"}) {
+    SCOPED_TRACE(name);
+    Dib d, reference;
+    ASSERT_NO_THROW(d = Dib::LoadFromFile(dir + name + ".bmp"));
+    reference = Dib::LoadFromFile(dir + name + ".ref24.bmp");
+    ASSERT_EQ(d.Width(), reference.Width());
+    ASSERT_EQ(d.Height(), reference.Height());
+    for (std::int32_t y = 0; y < d.Height(); ++y)
+      for (std::int32_t x = 0; x < d.Width(); ++x)
+        ASSERT_EQ(d.PixelColor(x, y), reference.PixelColor(x, y)) << x << "," << y;
+  }
+}
+
+// An image read from a stream and not changed writes back its own bytes, whatever its writer put
+// in the fields this writer fills otherwise (image size 0, colour counts, padding bytes); a
+// change writes it anew.
+TEST(DibBmp, AnUnchangedImageWritesBackItsOwnBytes) {
+  BmpSpec s;
+  s.width = 3;  // rows of 3 bytes padded to 4
+  s.height = 2;
+  s.table = GreyTable(256);
+  s.clrUsed = 0;
+  s.sizeImage = 0;
+  s.pixels = {1, 2, 3, 0xAA, 4, 5, 6, 0x55};
+  Bytes image = s.Build();
+  image[14 + 36] = 0;  // important colours: 256 in the next byte
+  image[14 + 37] = 1;
+  std::size_t pos = 0;
+  Dib d = Dib::ReadBmp(image, pos);
+  EXPECT_EQ(d.WriteBmp(), image);
+  const Dib copy = d;
+  EXPECT_EQ(copy.WriteBmp(), image);
+  d.Rotate90();
+  d.Rotate90();
+  d.Rotate90();
+  d.Rotate90();
+  EXPECT_EQ(d, copy);              // the same pixels ...
+  EXPECT_NE(d.WriteBmp(), image);  // ... written as this writer writes them
+  Dib touched = copy;
+  touched.SetPixel(0, 0, 9);
+  EXPECT_NE(touched.WriteBmp(), image);
+  EXPECT_EQ(copy.WriteBmp(), image);  // the copy keeps its own
+  Dib flipped = copy;
+  flipped.FlipHorizontal();
+  flipped.FlipHorizontal();
+  EXPECT_NE(flipped.WriteBmp(), image);
+  EXPECT_TRUE(flipped.Source().empty());
+  // A file's bytes are not kept: its size field is not trusted, a record's is.
+  EXPECT_TRUE(Dib::ReadBmpFile(image).Source().empty());
+}
+
+// An alpha mask (from a longer header) is written too, in the 56-byte header, so a changed
+// bitmap reads back with all its masks.
+TEST(DibBmp, AnAlphaMaskIsWrittenBack) {
+  for (const BitFields masks :
+       {BitFields{0x7C00, 0x03E0, 0x001F, 0x8000}, BitFields{0, 0, 0xF800, 0x07E0}}) {
+    Dib d = PatternDib(3, 2, 16);
+    d.SetMasks(masks);
+    const Bytes written = d.WriteBmp();
+    std::size_t pos = 0;
+    const Dib back = Dib::ReadBmp(written, pos);
+    EXPECT_EQ(back.Masks(), masks);
+    EXPECT_EQ(back, d);
+  }
+}
+
 TEST(DibRle, Rle4AlternatesNibbles) {
   BmpSpec s;
   s.compression = 2;
@@ -468,8 +557,6 @@ TEST(DibMalformed, EveryBadHeaderIsAClearError) {
        "not contiguous"},
       {"compressed top-down", with([](BmpSpec& s) { s.compression = 1, s.height = -2; }),
        "top-down"},
-      {"RLE run past the row", Rle8({5, 1, 0, 1}).Build(), "RLE run past the end of a row"},
-      {"RLE literal past the row", Rle8({2, 1, 0, 3, 1, 2, 3, 0}).Build(), "past the end of a row"},
       {"RLE run past the last row", Rle8({0, 0, 0, 0, 1, 1}).Build(), "beyond the last row"},
       {"RLE delta outside", Rle8({0, 2, 5, 0}).Build(), "delta moves outside"},
       {"RLE delta above", Rle8({0, 2, 0, 3}).Build(), "delta moves outside"},

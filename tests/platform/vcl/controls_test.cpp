@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 
 #include "platform/vcl/keyboard.h"
 
@@ -44,6 +47,52 @@ TEST(PaintBox, PaintsOnlyWhatWasInvalidatedAndKeepsTheRest) {
   EXPECT_EQ(p.Canvas().ClipRegion(), nullptr);
   p.Update();  // nothing invalid: no paint
   EXPECT_EQ(p.clips.size(), 2u);
+}
+
+// Lets the window system deliver what it has queued.
+void Settle() {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class Watched : public TPaintBox {
+ public:
+  using TPaintBox::TPaintBox;
+  int paints = 0;
+  QRegion shown;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    ++paints;
+    shown += e->region();
+    TPaintBox::paintEvent(e);
+  }
+};
+
+// What is drawn outside a paint is shown where it was drawn, and only there; measuring shows
+// nothing.
+TEST(PaintBox, ShowsWhatWasDrawnOutsideAPaint) {
+  Watched p;
+  p.resize(400, 300);
+  p.show();
+  Settle();
+  p.paints = 0;
+  p.shown = QRegion();
+  gdi::Canvas& c = p.Canvas();
+  c.SetMapMode(gdi::MM_TEXT);
+  (void)c.ClipBox();
+  (void)c.TextExtent("measured");
+  Settle();
+  EXPECT_EQ(p.paints, 0);
+  c.pen = {0, 0, gdi::psSolid, gdi::pmNotXor};
+  c.MoveTo(100, 100);
+  c.LineTo(150, 100);
+  Settle();
+  EXPECT_GE(p.paints, 1);
+  EXPECT_TRUE(p.shown.contains(QPoint(120, 100)));
+  EXPECT_LE(p.shown.boundingRect().width(), 60);
+  EXPECT_LE(p.shown.boundingRect().height(), 10);
 }
 
 TEST(PaintBox, CursorsAndKeyState) {

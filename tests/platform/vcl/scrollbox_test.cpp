@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <vector>
 
 #include "platform/vcl/controls.h"
@@ -96,6 +97,27 @@ TEST(ScrollBox, ScrollMessagesNotifyAfterScrolling) {
                                                      {SB_PAGEDOWN, false},
                                                      {SB_THUMBTRACK, true},
                                                      {SB_THUMBTRACK, true}}));
+}
+
+TEST(ScrollBox, TheBarsNotifyOnceTheyHaveMoved) {
+  TScrollBoxEx box;
+  box.resize(300, 200);
+  box.show();
+  auto* p = new Plain(box.ClientArea());
+  p->SetBounds(0, 0, 1000, 800);
+  std::vector<int> codes, positions;
+  box.OnScroll = [&](TScrollBoxEx*, std::uint16_t code, bool horz) {
+    EXPECT_FALSE(horz);
+    codes.push_back(code);
+    positions.push_back(box.VertPosition());
+  };
+  box.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  box.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(codes, (std::vector<int>{SB_LINEDOWN, SB_PAGEDOWN}));
+  EXPECT_EQ(positions.back(), box.VertPosition());
+  EXPECT_GT(box.VertPosition(), 8);
+  EXPECT_EQ(p->Top(), -box.VertPosition());
 }
 
 TEST(ScrollBox, SpecialKeysGoWhereTheHandlerWantsThem) {

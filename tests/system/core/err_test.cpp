@@ -136,6 +136,17 @@ TEST_F(ErrTest, AModuleThatHandlesItsErrorGetsNoAlert) {
   EXPECT_EQ(reader.alerts.size(), 1u);
 }
 
+// The module's own handler gets the immediate error first; when it shows it, no alert follows.
+TEST_F(ErrTest, AnImmediateErrorGoesToTheModulesHandler) {
+  fake.handlerResults[moduleA] = true;
+  EXPECT_TRUE(ErrImmediate(moduleA, 5, 6, nullptr));
+  EXPECT_EQ(fake.handlerCalls, std::vector{moduleA});
+  EXPECT_TRUE(fake.alerts.empty());
+  EXPECT_TRUE(ErrImmediate(moduleB, 5, 6, nullptr));  // declines: the standard alert
+  EXPECT_EQ(fake.handlerCalls, (std::vector{moduleA, moduleB}));
+  EXPECT_EQ(fake.alerts.size(), 1u);
+}
+
 TEST_F(ErrTest, AnImmediateErrorLeavesThePendingOneForLater) {
   ErrSet(moduleA, 7, 1, nullptr);
   LONG duringReport = 0;

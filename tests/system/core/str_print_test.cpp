@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "system/core/seams.h"
 #include "system/core/str.h"
+#ifndef LQ_THROUGH_LIBRARY  // the library's internals
+#include "system/core/seams.h"
 #include "system/core/str_bounded.h"
+#endif
 
 namespace {
 
@@ -69,17 +73,97 @@ TEST(StrPrint, Integers) {
   EXPECT_PRINT("5|5", "%hd|%lhd", 5, 5L);
 }
 
-TEST(StrPrint, LongArgumentsAreNative) {
-  // The "l" modifier reads a native long, so a pointer printed with %lx is whole.
-  long big = 0x123456789abcdefL;
-  EXPECT_PRINT("123456789abcdef|-81985529216486895", "%lx|%ld", big, -big);
-  EXPECT_PRINT("-9223372036854775808", "%ld", LONG_MIN);
+TEST(StrPrint, ThirtyTwoBitValuesPrintInTheirWidthWithOrWithoutL) {
+  // The library's own texts print 32-bit LONGs with %lx and %ld.
+  const LONG minusOne = -1, location = 0x1005;
+  EXPECT_PRINT("Location 0xffffffff (-1)", "Location 0x%lx (%ld)", minusOne, minusOne);
+  EXPECT_PRINT("Location 0x1005 (4101)", "Location 0x%lx (%ld)", location, location);
+  EXPECT_PRINT("-1|ffffffff|FFFFFFFF|4294967295|37777777777", "%d|%x|%lX|%lu|%lo", minusOne,
+               minusOne, minusOne, minusOne, minusOne);
+  EXPECT_PRINT("-1|-1|ffffffff", "%hd|%lhd|%lhx", minusOne, minusOne, minusOne);
+  // A ULONG read by %d gives the signed value of its 32 bits; narrower types count as int.
+  EXPECT_PRINT("-1|4294967295", "%ld|%lu", ULONG{0xffffffff}, ULONG{0xffffffff});
+  EXPECT_PRINT("ffffffff|65535|A", "%lx|%lu|%lc", SHORT{-1}, USHORT{0xffff}, 'A');
+  EXPECT_PRINT("1|0", "%ld|%d", true, false);
+}
+
+TEST(StrPrint, SixtyFourBitValuesAndPointersPrintWhole) {
+  const long big = 0x123456789abcdefL;
+  EXPECT_PRINT("123456789abcdef|123456789abcdef|-81985529216486895", "%lx|%x|%d", big, big, -big);
+  EXPECT_PRINT("-9223372036854775808|18446744073709551615", "%ld|%u", LONG_MIN,
+               std::uint64_t{~0ull});
   int object = 0;
-  char expected[32];
+  const void* address = &object;
+  char expected[128];
+  const auto whole = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(address));
+  std::snprintf(expected, sizeof expected, "%lx|%lx|%lX|%lu", whole, whole, whole, whole);
+  EXPECT_PRINT(expected, "%lx|%x|%X|%u", &object, address, &object, PrintPtr(address));
+  EXPECT_PRINT("0|0", "%x|%lx", nullptr, static_cast<int*>(nullptr));
+}
+
+int kAnyObject = 0;
+
+// An argument that does not suit its conversion, or a missing one, stops the engine as an unknown
+// conversion does: nothing is read as a type it was not passed as.
+TEST(StrPrint, ArgumentsThatDoNotSuitTheirConversionStopTheEngine) {
+  struct Case {
+    Out out;
+    const char* so_far;
+  } cases[] = {
+      {Print("ab%s", 5), "ab"},
+      {Print("ab%p", 5L), "ab"},
+      {Print("ab%c", "x"), "ab"},
+      {Print("ab%*d", "x", 1), "ab"},
+      {Print("ab%.*d", &kAnyObject, 1), "ab"},
+      {Print("ab%s", static_cast<const void*>("x")), "ab"},
+      {Print("ab%r", 1, 2), "ab"},
+      {Print("ab%d|%d", 1), "ab1|"},
+      {Print("ab%d%s", 1), "ab1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.out.result, -1) << c.so_far;
+    const std::size_t n = std::strlen(c.so_far);
+    EXPECT_EQ(std::string(c.out.buffer, n + 1), std::string(c.so_far) + "#");
+  }
+  // Arguments left over are ignored, as in C.
+  EXPECT_PRINT("1", "%d", 1, 2, "three");
+}
+
+TEST(StrPrint, TextsTakeCharPointersCStringsAndNull) {
+  const CString text = "cstring";
+  char buffer[8] = "buffer";
+  const unsigned char pas[] = {3, 'a', 'b', 'c'};
+  EXPECT_PRINT("cstring|buffer|abc|[]|[]", "%s|%s|%.3s|[%4s]|[%p]", text, buffer,
+               reinterpret_cast<const char*>(pas + 1), nullptr, nullptr);
+  EXPECT_PRINT("abc|abc", "%p|%.3s", pas, pas + 1);
+}
+
+// The C forms read the arguments as C passes them: an int without "l", a native long with it.
+int PrintC(char* buffer, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const int n = Strvsprintf(buffer, format, ap);
+  va_end(ap);
+  return n;
+}
+
+TEST(StrPrint, TheCFormsKeepTheirRule) {
+  char buffer[128];
+  const LONG minusOne = -1;
+  EXPECT_EQ(
+      PrintC(buffer, "0x%lx (%ld)|%x", static_cast<unsigned long>(static_cast<ULONG>(minusOne)),
+             static_cast<long>(minusOne), minusOne),
+      25);
+  EXPECT_STREQ(buffer, "0xffffffff (-1)|ffffffff");
+  int object = 0;
+  char expected[64];
   std::snprintf(expected, sizeof expected, "%lx", static_cast<unsigned long>(PrintPtr(&object)));
-  EXPECT_PRINT(expected, "%lx", PrintPtr(&object));
-  // Without "l" a plain int is read.
-  EXPECT_PRINT("ffffffff", "%x", static_cast<int>(-1));
+  PrintC(buffer, "%lx", PrintPtr(&object));
+  EXPECT_STREQ(buffer, expected);
+  // The exported ... form is the C one too.
+  int (*cForm)(char*, const char*, ...) = &Strsprintf;
+  EXPECT_EQ(cForm(buffer, "%s %d", "c", 3), 4);
+  EXPECT_STREQ(buffer, "c 3");
 }
 
 TEST(StrPrint, CharactersAndStrings) {
@@ -111,6 +195,7 @@ TEST(StrPrint, LengthByteStrings) {
                static_cast<const unsigned char*>(nullptr), 5);
 }
 
+#ifndef LQ_THROUGH_LIBRARY
 TEST(StrPrint, StringResources) {
   SeamsRecorder fake;
   auto* module = reinterpret_cast<TskKovaModule*>(&fake);
@@ -121,6 +206,17 @@ TEST(StrPrint, StringResources) {
   // A missing resource prints as the empty string, padded like any string; the arguments after
   // it are still in step.
   EXPECT_PRINT("<>|<   >|7", "<%r>|<%3r>|%d", module, 99, module, 99, 7);
+}
+#endif
+
+// Where the engine does not do what C's printf does.
+TEST(StrPrint, WhereTheEngineDiffersFromC) {
+  EXPECT_PRINT("0010", "%#.3o", 8);               // the prefix comes on top of the precision
+  EXPECT_PRINT("0x0000ff", "%#08.3x", 255);       // zero padding is kept with a precision
+  EXPECT_PRINT("   007", "%*.*d", 6, 3, 7);       // the width argument comes first
+  EXPECT_PRINT("5|5", "%+u|% u", 5, 5);           // sign flags only for d
+  EXPECT_PRINT("x|  x", "%.0c|%3.0c", 'x', 'x');  // a precision does not cut a character
+  EXPECT_PRINT("7|7", "%*d|%-*d", -3, 7, -3, 7);  // a negative width pads nothing
 }
 
 TEST(StrPrint, Percent) {
@@ -153,6 +249,7 @@ TEST(StrPrint, StreamVariants) {
   EXPECT_EQ(Strfprintf(nullptr, "abc"), -1);
 }
 
+#ifndef LQ_THROUGH_LIBRARY
 TEST(StrPrint, BoundedVariantCutsAndTerminates) {
   struct Case {
     std::size_t capacity;
@@ -187,3 +284,4 @@ TEST(StrPrint, BoundedVariantCutsAndTerminates) {
   EXPECT_EQ(Strsnprintf(buffer, 0, "%s", ""), 0);
   EXPECT_FALSE(StrStringError());
 }
+#endif

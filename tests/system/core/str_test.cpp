@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +47,61 @@ TEST(Str, InitOnlyOnce) {
   StrAssign("ABCDEF", 6, b, 4);
   EXPECT_FALSE(StrInit());
   EXPECT_TRUE(StrStringError());
+}
+
+// The first call is seen only in a fresh process: the death test runs it in one of its own.
+TEST(StrDeathTest, TheFirstInitClearsTheFlagAndSaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        char b[4];
+        StrAssign("ABCDEF", 6, b, 4);  // sets the flag
+        const bool first = StrInit();
+        const bool flag = StrStringError();
+        const bool second = StrInit();
+        std::exit(first && !flag && !second ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Each operation that reports through the flag clears it when nothing was lost, and the name
+// increment touches it only when it inserts or deletes a digit: the flag is set before each.
+TEST(Str, TheFlagIsClearedOrKeptAsEachOperationSays) {
+  const auto flagged = [] {
+    char b[2];
+    StrAssign("ABC", 3, b, 2);
+  };
+  char name[8] = "C1";
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    bool flagAfter;
+  } cases[] = {
+      {"StrLength", [] { StrLength("abc", 3); }, false},
+      {"StrLength of null", [] { StrLength(nullptr, 3); }, true},
+      {"StrPos", [] { StrPos("b", 1, "abc", 3); }, false},
+      {"StrCompare", [] { StrCompare("a", 1, "b", 1); }, false},
+      {"StrEqualStr", [] { StrEqualStr("a", 1, "A", 1, false); }, false},
+      {"StrIncName in place", [&] { StrIncName(name, 8, 1, false); }, true},
+      {"StrIncName with a digit more",
+       [] {
+         char nine[8] = "C9";
+         StrIncName(nine, 8, 1, false);
+       },
+       false},
+      {"StrIncName dropping a zero",
+       [] {
+         char ten[8] = "C10";
+         StrIncName(ten, 8, -1, false);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    flagged();
+    c.call();
+    EXPECT_EQ(StrStringError(), c.flagAfter) << c.what;
+  }
+  EXPECT_STREQ(name, "C2");
 }
 
 TEST(Str, AssignKeepsWhatFitsAndFlagsOnce) {

@@ -134,17 +134,49 @@ TEST_F(TraceTest, NotesAppendLines) {
   EXPECT_EQ(Log(), "first\nsecond part\n\n");
 }
 
+// A day before the 10th: March 5, 2026, 07:08:09 local time.
+std::time_t FifthOfMarch() {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 2;
+  t.tm_mday = 5;
+  t.tm_hour = 7;
+  t.tm_min = 8;
+  t.tm_sec = 9;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+TEST_F(TraceTest, DatedNotesPadWithZeros) {
+  TraceClockSet(FifthOfMarch);
+  TraceNoteDate("Hello!");
+  TraceClockSet(nullptr);
+  EXPECT_EQ(Log(), "Mar 05, 2026 - 07:08:09 - Hello!\n");
+}
+
 TEST_F(TraceTest, DatedNotesUseEnglishMonthsWhateverTheLocale) {
   // The user's locale must not leak into the log.
   const char* old = std::setlocale(LC_TIME, nullptr);
   const std::string saved = old ? old : "C";
-  std::setlocale(LC_TIME, "de_DE.UTF-8");
+  if (!std::setlocale(LC_TIME, "de_DE.UTF-8") && !std::setlocale(LC_TIME, "de_DE"))
+    GTEST_SKIP() << "no German locale installed (de_DE.UTF-8): nothing to set against";
+  TraceClockSet(FifthOfMarch);  // "Mär" in German
   TraceNoteDate("Hello!");
+  TraceClockSet(nullptr);
   std::setlocale(LC_TIME, saved.c_str());
-  EXPECT_TRUE(std::regex_match(
-      Log(), std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-3][0-9], "
-                        "[0-9]{4} - [0-2][0-9]:[0-5][0-9]:[0-6][0-9] - Hello!\n")))
-      << Log();
+  EXPECT_EQ(Log(), "Mar 05, 2026 - 07:08:09 - Hello!\n");
+}
+
+TEST_F(TraceTest, InitClearsTheRingAndTheLastValue) {
+  TraceData(0x1234);
+  TraceCode(0x5678);
+  ASSERT_NE(LastTrace(), 0u);
+  TraceInit();
+  EXPECT_EQ(LastTrace(), 0u);
+  TraceDump("after init");
+  const std::vector<unsigned> e = DumpEntries(Log());
+  ASSERT_EQ(e.size(), 256u);
+  for (unsigned v : e) EXPECT_EQ(v, 0u);
 }
 
 TEST_F(TraceTest, NothingIsWrittenWhileLoggingIsOff) {
@@ -191,6 +223,20 @@ TEST_F(TraceTest, ErrTracesDumpsAndDefersTheFault) {
   EXPECT_FALSE(TraceDeferredGet(code, extra));
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(extra, 0u);
+}
+
+// The parts are not masked: a location wider than its field shows whole in the dump and spills
+// into the code, as the callers' rule leaves it.
+TEST_F(TraceTest, ErrCombinesThePartsWithoutMasking) {
+  ERR(eErrorLevelLow, 1, 20, 0x1005, nullptr, 0);
+  std::string header;
+  const std::vector<unsigned> e = DumpEntries(Log(), &header);
+  EXPECT_EQ(header, "$STARTDUMP(3) Error dump module 1 file 14 loc 1005");
+  ASSERT_EQ(e.size(), 256u);
+  EXPECT_EQ(e[253], 0x55005u);
+  std::uint32_t code = 0, extra = 0;
+  EXPECT_TRUE(TraceDeferredGet(code, extra));
+  EXPECT_EQ(code, 0x55005u);
 }
 
 TEST_F(TraceTest, OnlyAFaultAsSevereReplacesTheDeferredOne) {

@@ -117,6 +117,18 @@ TEST(WinFont, TextBoundsCountLinesAndBreaks) {
   EXPECT_EQ(w->WinTextWidth(CString("mmmmmm")), wide);
 }
 
+TEST(WinFont, AWindowsNativeFontFollowsItsZoom) {
+  std::unique_ptr<WinWindow> w(WinAllocTempWindow());
+  WinFont f("Liberation Sans", 12, 0);
+  const gdi::Font* normal = w->WinFontGetNativeFont(&f);
+  ASSERT_NE(normal, nullptr);
+  w->WinScaleSet(2, 1);
+  const gdi::Font* big = w->WinFontGetNativeFont(&f);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->height, 2 * normal->height);
+  EXPECT_EQ(w->WinFontGetNativeFont(nullptr), nullptr);
+}
+
 TEST(WinFont, PropertiesSortAndFindIgnoringCase) {
   WinFontProperties p({{"Zeta", true}, {"alpha", false, true}, {"Beta", true, true, true, true}});
   p.NameReset();

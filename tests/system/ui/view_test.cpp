@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include "platform/win/modal.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -35,7 +36,18 @@ class Recorder : public PaintWindow {
     events.push_back("move");
   }
   void WinKey(SHORT key, bool, bool) override { events.push_back("key" + std::to_string(key)); }
+  void WinHScroll(SHORT code, SHORT pos) override {
+    events.push_back("h" + std::to_string(code) + "," + std::to_string(pos));
+  }
+  void WinControl(SHORT control, SHORT type, LONG* data) override {
+    events.push_back("control" + std::to_string(control) + "," + std::to_string(type) + "," +
+                     std::to_string(data[0]));
+  }
   void WinBeforeCmd() override { events.push_back("before"); }
+  std::function<void()> onFocus;
+  void WinFocusGiven() override {
+    if (onFocus) onFocus();
+  }
   void WinAfterCmd() override { events.push_back("after"); }
 };
 
@@ -93,6 +105,14 @@ TEST(WinViewEvents, MouseAndKeysArriveInLogicalUnits) {
   QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(view->Widget(), &key);
   EXPECT_EQ(w->events.back(), "key46");
+  // Scroll bars: the window, then the control on the window and its parent.
+  auto* child = new Recorder(nullptr, w);
+  w->events.clear();
+  view->Widget()->Bar(0).max = 100;
+  view->Widget()->ScrollAction(0, 5, 40);
+  EXPECT_EQ(w->events, (std::vector<std::string>{"h5,40", "control0,1,5"}));
+  EXPECT_EQ(w->WinScrollPosGet(0), 40);
+  EXPECT_TRUE(child->events.empty());  // the view's window is the parent
   // An exception in a handler stays in the handler.
   w->throwOnDown = true;
   Mouse(view->Widget(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier, {10, 20});
@@ -207,6 +227,24 @@ TEST(WinPrint, PrintsEveryPageToPdfAndRefusesAnEmptyExtent) {
   delete w;
 }
 
+TEST(WinPrint, TheDialogComesThroughTheModalSeamAndCancellingPrintsNothing) {
+  auto* view = new WinView;
+  auto* w = new Printed(view);
+  int asked = 0;
+  {
+    win::ScopedModalHandler handler([&](QDialog&) {
+      ++asked;
+      return int(QDialog::Rejected);
+    });
+    int pages = -1;
+    EXPECT_FALSE(view->Print(&pages));
+    EXPECT_EQ(pages, 0);
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(w->painted.empty());
+  delete w;
+}
+
 TEST(WinDocumentTest, EnablesTheFirstViewAndForgetsViewsThatGo) {
   WinDocument doc;
   auto* view = new WinView;
@@ -217,9 +255,18 @@ TEST(WinDocumentTest, EnablesTheFirstViewAndForgetsViewsThatGo) {
   doc.EnableDocument(true);
   EXPECT_TRUE(view->Widget()->isEnabled());
   auto* frame = new WinFrame(view);
-  auto* w = new PaintWindow(view);
+  auto* w = new Recorder(view);
   w->WinTitleSet("%s", "Framed");
   EXPECT_EQ(frame->Widget()->windowTitle(), QString("Framed"));
+  // Activating the frame gives its window the focus.
+  auto* child = new Recorder(nullptr, w);
+  child->WinTitleSet("%s", "Child");  // a child without a view of its own titles its parent's
+  EXPECT_EQ(frame->Widget()->windowTitle(), QString("Child"));
+  int focus = 0;
+  w->onFocus = [&] { ++focus; };
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(frame->Widget(), &activate);
+  EXPECT_EQ(focus, 1);
   delete w;                   // the view and its frame go with the window
   doc.EnableDocument(false);  // no view left: nothing
 }

@@ -1,6 +1,7 @@
 // Window trees, destruction order, updates, cursors, placement, idle and modal waits.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "system/core/seams.h"
@@ -269,4 +270,61 @@ TEST(WinRefusals, UnbuiltRoutesRefuseAndSayWhy) {
   TraceDeferredClear();
   EXPECT_EQ(w.WinPictureCaptureStop(), nullptr);
   EXPECT_FALSE(w.WinDXFCaptureStop());
+}
+
+namespace {
+
+// A dialog-like window with a group box (1) holding radios 2 and 3, a radio 4 outside it, and a
+// button 5.
+class Radios : public WinWindow {
+ public:
+  Radios() : WinWindow(nullptr, nullptr, eWinLayer2, eWinStyleHint0, eWinNavigate0, nullptr) {}
+  bool on[6] = {};
+  SHORT CtlCountGet() override { return 5; }
+  bool CtlExists(SHORT id) override { return id >= 1 && id <= 5; }
+  SHORT CtlType(SHORT id) override { return id == 1 ? 3 : id == 5 ? 0 : 6; }
+  void CtlRectOuterGet(SHORT id, LRCT* r) override {
+    const LRCT rects[] = {{},
+                          {0, 0, 100, 100},
+                          {10, 10, 20, 90},
+                          {30, 10, 40, 90},
+                          {200, 10, 210, 90},
+                          {120, 0, 140, 50}};
+    *r = rects[id];
+  }
+  void CtlCheckBoxSet(SHORT id) override { on[id] = true; }
+  void CtlCheckBoxClear(SHORT id) override { on[id] = false; }
+  bool CtlCheckBoxState(SHORT id) override { return on[id]; }
+};
+
+}  // namespace
+
+TEST(WinControls, RadioGroupsAreTheRadiosInsideAControl) {
+  Radios w;
+  std::unique_ptr<SHORT[]> group(w.CtlRadioGroup(1));
+  EXPECT_EQ(group[0], 2);
+  EXPECT_EQ(group[1], 3);
+  EXPECT_EQ(group[2], 0);
+  w.CtlRadioSet(2);
+  w.on[4] = true;
+  EXPECT_EQ(w.CtlRadioState(1), 2);
+  w.CtlRadioSet(3);
+  EXPECT_FALSE(w.on[2]);
+  EXPECT_TRUE(w.on[4]);  // another group
+  EXPECT_EQ(w.CtlRadioState(1), 3);
+}
+
+TEST_F(ViewFixture, TheBusyCursorEndsAtTheNextIdleCall) {
+  window->WinCursorSet(kWinCursorWait);
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+  window->WinCursorSet(kWinCursorWait);  // does not nest
+  TmrDoIdleTimers();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  window->WinCursorSet(kWinCursorWait);  // and again later
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+  TmrDoIdleTimers();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  window->WinCursorSet(32513);
+  EXPECT_EQ(window->WinCursorGet(), 32513);
+  EXPECT_EQ(view->Widget()->cursor().shape(), Qt::IBeamCursor);
 }
