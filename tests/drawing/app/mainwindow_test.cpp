@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "drawing/app/globals.h"
 #include "drawing/app/glyphs.h"
+#include "drawing/app/pages.h"
 #include "drawing/editor/editor.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/inifile.h"
@@ -331,6 +332,29 @@ TEST_F(MainWindowTest, ADialogsHelpIdentifierReachesTheHelpService) {
   ASSERT_EQ(launched.size(), 2u);
   EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", dir_ + "TARVO50.CHM"}));
   EXPECT_EQ(messages_.size(), 1u);
+  vcl::Application().Launch = launch;
+}
+
+TEST_F(MainWindowTest, ThePagePropertiesHelpButtonOpensTheHelpFileAtItsTopic) {
+  Put("TARVO50.CHM", "help");
+  std::vector<std::string> opened;
+  auto launch = vcl::Application().Launch;
+  vcl::Application().Launch = [&](const std::string&, const std::vector<std::string>& args) {
+    opened = args;
+    return true;
+  };
+  TForm1 form;
+  TBlattEinrichten_Dlg dialog(&form);
+  QPushButton* help = nullptr;
+  for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+    if (b->text() == "&Hilfe") help = b;
+  }
+  ASSERT_NE(help, nullptr);
+  help->click();
+  EXPECT_EQ(vcl::Application().LastHelpCommand(), 15);
+  EXPECT_EQ(vcl::Application().LastHelpTopic(), 1400);
+  EXPECT_EQ(opened, (std::vector<std::string>{dir_ + "TARVO50.CHM"}));
+  EXPECT_TRUE(messages_.empty());
   vcl::Application().Launch = launch;
 }
 
