@@ -280,7 +280,9 @@ TEST_F(MainWindowTest, RecentFilesComeBackInTheirOrderBeforeExit) {
     const int exit = int(items.indexOf(form.Beenden1));
     ASSERT_GE(exit, 6);
     EXPECT_TRUE(items[exit - 2]->text().endsWith("/d/4.tvx"));
-    EXPECT_TRUE(items[exit - 5]->text().endsWith("/a/Erste.tvx"));
+    // The menu shows the names in lower case; the list keeps them as they are.
+    EXPECT_TRUE(items[exit - 5]->text().endsWith("/a/erste.tvx"));
+    EXPECT_EQ(items[exit - 5]->toolTip(), "/a/Erste.tvx");
     form.close();
   }
   EXPECT_EQ(vcl::TIniFile(dir_ + "TARVO50.INI").ReadString("MRU", "MRU0", ""), "/a/Erste.tvx");
