@@ -21,6 +21,7 @@
 #include "drawing/model/group.h"
 #include "drawing/model/junction.h"
 #include "drawing/model/pinlabel.h"
+#include "drawing/model/polyline.h"
 #include "drawing/model/text.h"
 #include "drawing/model/textblock.h"
 #include "mouse_fixture.h"
@@ -76,6 +77,24 @@ TEST_F(Properties, TheDialogOpenedFitsTheKindAndAGroupOpensItsMember) {
   const Case cases[] = {
       {"line", [](Properties& t, HostedPage& p) { t.Add(p, MakeLine(20, 50, 200, 50)); },
        Is<TLineDlg>},
+      {"polyline",
+       [](Properties& t, HostedPage& p) {
+         auto pl = std::make_unique<TPolyline>();
+         pl->AddPoint({20, 50});
+         pl->AddPoint({200, 50});
+         t.Add(p, std::move(pl));
+       },
+       Is<TLineDlg>},
+      {"polygon",
+       [](Properties& t, HostedPage& p) {
+         auto pg = std::make_unique<TPolygon>();
+         for (TFloatPoint q : {TFloatPoint{20, 20}, TFloatPoint{100, 20}, TFloatPoint{100, 80},
+                               TFloatPoint{20, 80}})
+           pg->AddPoint(q);
+         pg->NoFill = false;
+         t.Add(p, std::move(pg));
+       },
+       Is<TLuFDlg>},
       {"rectangle", [](Properties& t, HostedPage& p) { t.Add(p, MakeRect(20, 20, 100, 80)); },
        Is<TLuFDlg>},
       {"ellipse",
