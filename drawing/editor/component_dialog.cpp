@@ -93,6 +93,9 @@ TBauteilDlg::TBauteilDlg(QWidget* parent) : TTarvoDialog(parent, BauteilDlgHelpI
   SG_Kontakte->setColumnWidth(1, 57);
   SG_Kontakte->verticalHeader()->setDefaultSectionSize(17);
   SG_Kontakte->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  SG_Kontakte->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SG_Kontakte->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SG_Kontakte->setFixedWidth(40 + 57 + 2 * SG_Kontakte->frameWidth());
   (new QVBoxLayout(GB_Kontakte))->addWidget(SG_Kontakte);
 
   B_Editor = new QPushButton(QStringLiteral("&Bauteileditor..."), this);

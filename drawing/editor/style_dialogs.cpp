@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -212,6 +213,45 @@ QHBoxLayout* ButtonRow(QPushButton* left, QPushButton* ok, QPushButton* cancel, 
   row->addWidget(help);
   return row;
 }
+
+// The drop-down rows of the two style lists, drawn as the lists' owners draw them: a swatch per
+// row at the list's fixed row height, grey when disabled; a dash row turns white when selected.
+class TStyleRowDelegate : public QStyledItemDelegate {
+ public:
+  TStyleRowDelegate(QObject* parent, bool dashes, int rowHeight)
+      : QStyledItemDelegate(parent), dashes_(dashes), rowHeight_(rowHeight) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {std::max(option.rect.width(), 72), rowHeight_};
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const QRect r = option.rect;
+    p->save();
+    p->fillRect(r, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    const QColor ink = !enabled                ? QColor(0xC0, 0xC0, 0xC0)
+                       : (dashes_ && selected) ? QColor(Qt::white)
+                                               : QColor(Qt::black);
+    if (dashes_) {
+      p->setPen(PatternPen(ink, index.row()));
+      const int y = r.top() + r.height() / 2;
+      p->drawLine(r.left() + 4, y, r.right() - 4, y);
+      p->drawLine(r.left() + 4, y + 1, r.right() - 4, y + 1);
+    } else {
+      const QPixmap swatch =
+          FillStyleSwatch(FillStyleOfIndex(index.row()).value_or(0), r.size(), enabled);
+      p->drawPixmap(r.topLeft(), swatch);
+    }
+    p->restore();
+  }
+
+ private:
+  bool dashes_;
+  int rowHeight_;
+};
 
 // The line preview: the pattern in the line colour over every pixel row, its gaps showing the
 // second colour or the button face.
@@ -435,6 +475,7 @@ TLuFDlg::TLuFDlg(QWidget* parent) : TTarvoDialog(parent, LuFDlgHelpId) {
     icon.addPixmap(FillStyleSwatch(s, QSize(64, 24), false), QIcon::Disabled);
     CB_Style->addItem(icon, QString());
   }
+  CB_Style->setItemDelegate(new TStyleRowDelegate(CB_Style, false, 24));
   CB_Style->setCurrentIndex(-1);
   CB_NoFill = new QCheckBox(QStringLiteral("K&eine Füllung"), GB_Fuellung);
   auto* g2 = new QGridLayout(GB_Fuellung);
@@ -579,6 +620,7 @@ TLineDlg::TLineDlg(QWidget* parent) : TTarvoDialog(parent, LineDlgHelpId) {
     icon.addPixmap(DashSwatch(i, QSize(64, 14), false), QIcon::Disabled);
     CB_Stil->addItem(icon, QString());
   }
+  CB_Stil->setItemDelegate(new TStyleRowDelegate(CB_Stil, true, 14));
   CB_Stil->setCurrentIndex(0);
   CB_Zweifarbig = new QCheckBox(QStringLiteral("2-farbig:"), GroupBox1);
   P_ExFarbe = new TColorPanel(GroupBox1);
@@ -668,6 +710,7 @@ void TLineDlg::B_DefaultClick() {
   P_Farbe->SetColor(LineColor);
   SecondColor = 0x0000FF;
   P_ExFarbe->SetColor(SecondColor);
+  CB_Stil->setItemDelegate(new TStyleRowDelegate(CB_Stil, true, 14));
   CB_Stil->setCurrentIndex(0);
   CB_Zweifarbig->setChecked(false);
   UpdatePreview();
