@@ -303,6 +303,19 @@ TEST_F(MainWindowTest, ADrawingNamedOnTheCommandLineIsReadByItsAbsolutePath) {
   EXPECT_EQ(form.Blatt_Tabs->count(), 1);
 }
 
+TEST_F(MainWindowTest, ACommandLinePathKeepsTheFileSystemsBytes) {
+  // A name with a character outside Windows-1252 and one inside it, as the file system spells them.
+  for (const std::string name : {"Plan-\xE2\x82\xAC\xE2\x86\x92.TVX", "Gr\xC3\xBC\xC3\x9F.TVX"}) {
+    TForm1 form;
+    form.SplashTimerTimer();
+    ASSERT_TRUE(form.WriteDrawingFile(dir_ + name));
+    form.FileName.clear();
+    form.OpenCommandLineFile(dir_ + name);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(form.FileName, dir_ + name);
+  }
+}
+
 TEST_F(MainWindowTest, ADialogsHelpIdentifierReachesTheHelpService) {
   std::vector<std::vector<std::string>> launched;
   auto launch = vcl::Application().Launch;
