@@ -56,6 +56,7 @@ TEST(EditorMouse, MoveLandsOnTheGridAndTheOutlineNeverTouchesTheElements) {
   HostedPage page;
   TEditor& e = *page.ed;
   TwoRects r(e);
+  e.Repaint();
   Press(e, 150, 120);
   EXPECT_TRUE(r.a.Selected);
   EXPECT_TRUE(e.Moving);
@@ -66,6 +67,20 @@ TEST(EditorMouse, MoveLandsOnTheGridAndTheOutlineNeverTouchesTheElements) {
   Drag(e, 170, 131);
   EXPECT_EQ(Bytes(e), before);
   EXPECT_EQ(e.DragOffset, (TFloatPoint{20, 10}));
+  // Erased, the outline leaves the page as it shows without the dragged element.
+  {
+    e.HideFeedback();
+    EXPECT_FALSE(e.MoveOutlineShown);
+    const QImage erased = e.BackBuffer().copy();
+    r.a.Visible = false;
+    e.Repaint();
+    EXPECT_EQ(erased, e.BackBuffer());
+    r.a.Visible = true;
+    e.Repaint();
+    Drag(e, 185, 131);
+    EXPECT_TRUE(e.MoveOutlineShown);
+    EXPECT_NE(e.BackBuffer(), erased);
+  }
   Release(e, 183, 137);  // 33, 17: on the grid 30, 20
   EXPECT_EQ(r.a.Rect, (TFloatRect{130, 120, 230, 170}));
   EXPECT_EQ(r.b.Rect, (TFloatRect{300, 100, 350, 150}));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "platform/win/instance.h"
+#include "platform/win/modal.h"
 #include "platform/win/msgloop.h"
 #include "system/host/app.h"
 #include "system/host/host.h"
@@ -297,6 +299,66 @@ TEST(SingleInstance, ASecondStartHandsItsCommandLineToTheFirst) {
   EXPECT_TRUE(later.Owns());
   unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+class Refusing : public TskKovaModule {
+ public:
+  explicit Refusing(eTskKovaModule& status) : TskKovaModule(status, "refusing", false, true) {}
+  bool TskQuitRequest() override { return ++asked, agree; }
+  bool agree = false;
+  int asked = 0;
+};
+
+// The host's start and end without module files: the managers in their orders, the close query
+// gate, and a refused close that leaves the frame open and able to update.
+TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("lq_mgr_" + std::to_string(::getpid()));
+  fs::create_directories(home / "Tools");
+  setenv("LQ_HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
+  std::vector<std::string> shown;
+  win::ScopedModalHandler answer([&shown](QDialog& box) {
+    shown.push_back(win::MessageBoxText(box));
+    return int(QMessageBox::Ok);
+  });
+  CMainFrame* frame = new CMainFrame;
+  ASSERT_TRUE(frame->LoadFrame(5));
+  TskInit(nullptr);
+  ASSERT_EQ(shown.size(), 1u);  // no module files
+  EXPECT_EQ(shown[0].rfind("There are no Modules in the specified tools directory", 0), 0u);
+
+  eTskKovaModule status = eTskKovaNotConnected;
+  auto* refusing = new Refusing(status);  // joins the module list
+  EXPECT_EQ(status, eTskKovaConnected);
+  TskHostAccess::Initialised(refusing) = true;
+  frame->show();
+  frame->OnClose();
+  EXPECT_EQ(refusing->asked, 1);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(frame->Closing());  // window updates go on after a refused close
+  EXPECT_FALSE(HostStoreReadString("Settings", "WindowPos").empty());
+
+  TskExit();  // the last query failed: nothing happens
+  EXPECT_EQ(HostManagerLog(), (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit",
+                                                        "WinModuleInit", "TmrModuleInit"}));
+  ASSERT_NE(HostModules(), nullptr);
+  refusing->agree = true;
+  EXPECT_TRUE(TskExitKovaQuery());
+  TskExit();  // deletes the module with the list
+  EXPECT_EQ(HostModules(), nullptr);
+  EXPECT_EQ(HostManagerLog(),
+            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
+                                      "TmrModuleInit", "TmrModuleExit", "WinModuleExit",
+                                      "IniModuleExit", "DirModuleExit"}));
+  delete frame;
+  unsetenv("LQ_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  fs::remove_all(home);
 }
 
 }  // namespace
