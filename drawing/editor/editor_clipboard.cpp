@@ -56,10 +56,15 @@ void TEditor::CopySelection() {
   // user put there.
   if (std::none_of(Elements.begin(), Elements.end(), [](const auto& e) { return e->Selected; }))
     return;
-  MakeMetafile(true);
-  std::unique_ptr<gdi::Metafile> metafile(Metafile);
-  Metafile = nullptr;
-  if (metafile) PutPictureOnSystemClipboard(*metafile);
+  try {
+    MakeMetafile(true);
+    std::unique_ptr<gdi::Metafile> metafile(Metafile);
+    Metafile = nullptr;
+    if (metafile) PutPictureOnSystemClipboard(*metafile);
+  } catch (const std::exception& ex) {
+    // The elements are copied for this program all the same.
+    win::MessageBox(this, ex.what(), "Tarvo", win::MB_OK | win::MB_ICONWARNING);
+  }
 }
 
 void TEditor::CutSelection() {
@@ -69,7 +74,9 @@ void TEditor::CutSelection() {
 }
 
 void TEditor::Paste() {
-  if (ButtonDown || LabelDragged || !ClipboardStream) return;
+  // Pasted elements go to the end of the list, where an element under construction or a
+  // component being dropped must stay last.
+  if (ButtonDown || LabelDragged || Creating || LibraryDropInserted || !ClipboardStream) return;
   // The clipboard is read whole before the page changes: a block that cannot be read leaves the
   // page as it was.
   TElementList pasted;
@@ -165,7 +172,8 @@ void TEditor::DeleteSelection() {
   FireChange();
 }
 
-std::int32_t TEditor::HighestNumber(const std::string& prefix) {
+// The numbering of components defines it too; paste needs it on a page without that.
+[[gnu::weak]] std::int32_t TEditor::HighestNumber(const std::string& prefix) {
   std::optional<std::int32_t> highest;
   for (const auto& e : Elements) {
     if (e->Kind != ekBauteil) continue;

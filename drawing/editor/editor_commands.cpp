@@ -131,7 +131,9 @@ TFloatPoint Midpoint(TFloatPoint a, TFloatPoint b) {
 [[gnu::weak]] void TEditor::EditComponent(TElement&) {}
 
 void TEditor::MakeComponent() {
-  if (ButtonDown) return;
+  // The new component goes to the end of the list, where an element under construction must
+  // stay last.
+  if (ButtonDown || Creating) return;
   PushUndo();
   if (NodesShown) HideVertexHandles();
   if (FrameShown) HideSelectionFrame();
@@ -175,7 +177,7 @@ void TEditor::MakeComponent() {
 }
 
 void TEditor::SplitComponent() {
-  if (ButtonDown) return;
+  if (ButtonDown || Creating) return;
   std::vector<TElement*> split;
   for (const auto& e : Elements) {
     if (e->Selected && e->Kind == ekBauteil) split.push_back(e.get());

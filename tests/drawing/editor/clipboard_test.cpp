@@ -358,6 +358,12 @@ TEST_F(Clipboard, NothingHappensWhileTheButtonIsDownOrALabelIsDragged) {
     EXPECT_EQ(stream.Bytes(), clip);
   }
   p.ButtonDown = p.LabelDragged = false;
+  // While an element is under construction it must stay the last one.
+  p.Creating = true;
+  p.Paste();
+  EXPECT_EQ(p.Elements.size(), 1u);
+  EXPECT_TRUE(p.UndoList.empty());
+  p.Creating = false;
 }
 
 }  // namespace
