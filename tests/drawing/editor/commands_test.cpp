@@ -205,7 +205,8 @@ TEST_F(Commands, MakeComponentGathersTheSelectionWithLabelsAboveIt) {
   Add(ed(), MakeLine(0, 0, 10, 10));
   Add(ed(), MakeRect(100, 200, 200, 250)).SetSelected(true);
   Add(ed(), MakeLine(150, 220, 300, 300)).SetSelected(true);
-  ed().BackgroundMode = false;
+  // The component dialog that follows is cancelled.
+  win::ScopedModalHandler cancel([](QDialog&) { return int(QDialog::Rejected); });
   ed().MakeComponent();
   ASSERT_EQ(ed().Elements.size(), 2u);
   ASSERT_EQ(ed().Elements[1]->Kind, ekBauteil);
@@ -238,6 +239,7 @@ TEST_F(Commands, AComponentMadeInTheBackgroundLayerIsABackgroundElement) {
   TRechteck& r = Add(ed(), MakeRect(100, 200, 200, 250));
   r.SetBackground(true);
   r.SetSelected(true);
+  win::ScopedModalHandler cancel([](QDialog&) { return int(QDialog::Rejected); });
   ed().MakeComponent();
   ASSERT_EQ(ed().Elements.size(), 1u);
   EXPECT_TRUE(ed().Elements[0]->Background);
