@@ -103,11 +103,13 @@ struct TScaleFactors {
 // Show/HideVertexHandles, SetElementSelected, SelectAll, DeselectAll) and the element events
 // (PrepareElementCanvas, ResolveTextVariable); editor_snap.cpp tool modes, cursors, snapping and
 // the coordinate status; editor_undo.cpp undo and redo; editor_io.cpp the element-list and
-// background blocks; grid_dialog.cpp the grid dialog; editor_properties.cpp the property dialogs
-// by element kind (DblClick, EditElementAt, the Edit operations but EditTextRect, which is in
-// editor_tools.cpp) and HighestNumber; editor_style.cpp CopyStyleToSelected. editor_pending.cpp
-// holds DragOver until the library drop is built: it accepts nothing. The other operations are
-// declared here and defined where they are built.
+// background blocks; editor_clipboard.cpp cut, copy, paste, duplicate and delete;
+// editor_commands.cpp components from the selection and back, nudging, node commands,
+// alignment, colouring and guide lines; grid_dialog.cpp the grid dialog; editor_properties.cpp the
+// property dialogs by element kind (DblClick, EditElementAt, the Edit operations but EditTextRect,
+// which is in editor_tools.cpp) and HighestNumber; editor_style.cpp CopyStyleToSelected.
+// editor_pending.cpp holds DragOver until the library drop is built: it accepts nothing. The
+// other operations are declared here and defined where they are built.
 
 // One page of a drawing on screen: the control that shows and edits it. Drawing units are 0.1 mm;
 // Zoom is device pixels per drawing unit; client pixels are relative to the control, device
