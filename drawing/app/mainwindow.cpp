@@ -704,6 +704,7 @@ void TForm1::BuildToolBars() {
     if (auto* b = qobject_cast<QToolButton*>(TB_Modus->widgetForAction(a))) b->setFixedSize(27, 30);
   }
   TB_Standard->setChecked(true);
+  connect(TB_Standard, &QAction::triggered, this, [this] { SetSelectMode(); });
 }
 
 // ---- Life cycle ----

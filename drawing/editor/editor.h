@@ -222,6 +222,10 @@ class TEditor : public vcl::TPaintBox {
   // changes the elements themselves; FeedbackOffset is where the move copies lie.
   TElementList FeedbackCopies;
   TFloatPoint FeedbackOffset{0, 0};
+  // What the copies' outline covered in the back buffer before it was drawn (at
+  // FeedbackUnderRect): erasing puts it back, so a drag step draws its copies once.
+  QImage FeedbackUnder;
+  gdi::Rect FeedbackUnderRect{};
 
   // ---- Virtual operations, in slot order ----
   virtual void SetupCanvas();

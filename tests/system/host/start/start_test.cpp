@@ -63,6 +63,14 @@ int Child(int argc, char** argv) {
   ChildLog("second startup " + std::to_string(Startup(nullptr, nullptr)));
 
   int idleLogged = 0;
+  if (fs::exists("child_switches")) {
+    QTimer::singleShot(100, [] {
+      ChildLog("switch away");
+      win::PostMessage(WinMainFrameGet(), win::WM_ACTIVATEAPP, 0, 0);
+      win::PostMessage(WinMainFrameGet(), win::WM_ACTIVATEAPP, 1, 0);
+      win::PostMessage(WinMainFrameGet(), win::WM_ACTIVATEAPP, 1, 0);  // no second resume
+    });
+  }
   QTimer::singleShot(300, [] {
     ChildLog("close 1");
     win::PostMessage(WinMainFrameGet(), win::WM_CLOSE, 0, 0);
@@ -349,6 +357,30 @@ TEST_F(HostStart, IdleCallsRunTheTimersAndThePingThreadWakesTheLoopForTimedOnes)
   // thread's message brings the timed timer's expiry before the frame is closed.
   ExpectOrder({"delta wake-up", "idle 0", "idle 1", "idle 2", "delta continuous done",
                "delta timer fired", "close 1", "exit 0"});
+}
+
+TEST_F(HostStart, ModulesConnectToEachOthersFunctions) {
+  Tools({"a_gamma.lqx", "b_alpha.lqx"});
+  Touch("gamma_connect");
+  EXPECT_EQ(Run(), 0);
+  ExpectOrder({"gamma alpha answered",
+               "ALERT system_host_start_tests|DLL Failure: Couldn't find function 'Nope' in Kova "
+               "Module 'alpha'",
+               "gamma no Nope",
+               "ALERT system_host_start_tests|DLL Failure: Couldn't find Kova Module 'zeta'",
+               "gamma no zeta"});
+}
+
+TEST_F(HostStart, SwitchingAwayAndBackSuspendsAndResumesTheInitialisedModulesOnce) {
+  Tools({"a_gamma.lqx", "b_alpha.lqx", "c_beta.lqx"});
+  Touch("beta_fails");
+  Touch("child_switches");
+  EXPECT_EQ(Run(), 0);
+  ExpectOrder(
+      {"switch away", "gamma suspend", "alpha suspend", "gamma resume", "alpha resume", "close 1"});
+  EXPECT_EQ(Count("gamma resume"), 1) << Log();
+  EXPECT_EQ(At("beta suspend"), -1) << Log();
+  EXPECT_EQ(At("beta resume"), -1) << Log();
 }
 
 TEST_F(HostStart, AnInternalErrorIsShownOnceAtTheNextIdleCall) {
