@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "system/core/filepath.h"
 #include "system/core/seams.h"
+#include "system/core/str_bounded.h"
 
 namespace {
 
@@ -443,8 +445,33 @@ CString UtlGetProductVersionLong() {
   return Resource(112);
 }
 
+bool UtlProgressOpen(const char* format, ...) {
+  char text[1000];
+  va_list arguments;
+  va_start(arguments, format);
+  StrFormatBounded(text, sizeof text, nullptr, format ? format : "", arguments);
+  va_end(arguments);
+  return SeamsGet().ProgressText(text);
+}
+
+void UtlProgressPercent(LONG done, LONG total) {
+  SeamsGet().ProgressPercent(done, total);
+}
+
+void UtlProgressClose() {
+  SeamsGet().ProgressText("");
+}
+
 bool UtlSplashOpen(const char*, ...) {
   return false;
+}
+
+void UtlSplashPercent(LONG done, LONG total) {
+  UtlProgressPercent(done, total);
+}
+
+void UtlSplashClose() {
+  UtlProgressClose();
 }
 
 eUtlOS UtlOS() {

@@ -98,8 +98,16 @@ LQ_API ULONG UtlGetProductVersionInt();
 LQ_API CString UtlGetProductVersionShort();
 LQ_API CString UtlGetProductVersionLong();
 
-// The splash screen of the interface is not offered: false.
+// Progress in the main frame's status bar. Open shows the formatted status text (at most 999
+// characters; the C rule of Strsprintf for its arguments) and is false without a main frame;
+// Percent advances the indicator; Close ends it and empties the status text.
+LQ_API bool UtlProgressOpen(const char* format, ...);
+LQ_API void UtlProgressPercent(LONG done, LONG total);
+LQ_API void UtlProgressClose();
+// The splash screen is not offered: Open is false, the others are the progress's.
 LQ_API bool UtlSplashOpen(const char* format, ...);
+LQ_API void UtlSplashPercent(LONG done, LONG total);
+LQ_API void UtlSplashClose();
 
 // System.
 LQ_API eUtlOS UtlOS();

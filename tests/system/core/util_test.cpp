@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "system/core/seams.h"
 
@@ -270,6 +272,40 @@ TEST(UtlSystem, Answers) {
   EXPECT_FALSE(UtlSoundPlay(""));
   EXPECT_FALSE(UtlSoundPlay(nullptr));
   EXPECT_LE(std::string(UtlNetworkStationName()).size(), 31u);
+}
+
+}  // namespace
+
+namespace {
+
+// A main frame's progress as the core sees it.
+class ProgressSeams : public SeamsRecorder {
+ public:
+  bool frame = true;
+  std::vector<std::string> texts;
+  std::vector<std::pair<LONG, LONG>> steps;
+  bool ProgressText(const char* text) override {
+    if (frame) texts.emplace_back(text);
+    return frame;
+  }
+  void ProgressPercent(LONG done, LONG total) override { steps.emplace_back(done, total); }
+};
+
+TEST(UtlProgress, ThroughTheMainFrame) {
+  ProgressSeams seams;
+  ASSERT_TRUE(UtlProgressOpen("Loading %s (%d)", "a.lqx", 3));
+  UtlProgressPercent(1, 4);
+  UtlSplashPercent(2, 4);
+  UtlSplashClose();
+  ASSERT_EQ(seams.texts.size(), 2u);
+  EXPECT_EQ(seams.texts[0], "Loading a.lqx (3)");
+  EXPECT_EQ(seams.texts[1], "");
+  EXPECT_EQ(seams.steps, (std::vector<std::pair<LONG, LONG>>{{1, 4}, {2, 4}}));
+  const std::string path(5000, 'p');
+  ASSERT_TRUE(UtlProgressOpen("%s", path.c_str()));
+  EXPECT_EQ(seams.texts[2].size(), 999u);  // cut, not overrun
+  seams.frame = false;
+  EXPECT_FALSE(UtlProgressOpen("x"));
 }
 
 }  // namespace
