@@ -99,9 +99,7 @@ struct TScaleFactors {
 // Show/HideVertexHandles, SetElementSelected, SelectAll, DeselectAll) and the element events
 // (PrepareElementCanvas, ResolveTextVariable); editor_snap.cpp tool modes, cursors, snapping and
 // the coordinate status; editor_undo.cpp undo and redo; editor_io.cpp the element-list and
-// background blocks; editor_clipboard.cpp cut, copy, paste, duplicate, delete and HighestNumber;
-// editor_commands.cpp components from the selection and back, nudging, node commands,
-// alignment, colouring and guide lines; grid_dialog.cpp the grid dialog. editor_pending.cpp holds the mouse handlers,
+// background blocks; grid_dialog.cpp the grid dialog. editor_pending.cpp holds the mouse handlers,
 // DragOver and HideFeedback until the mouse handling is built: each does nothing (HideFeedback
 // refuses when an outline is shown). The other operations are declared here and defined where they
 // are built.
