@@ -172,15 +172,4 @@ void TEditor::DeleteSelection() {
   FireChange();
 }
 
-// The numbering of components defines it too; paste needs it on a page without that.
-[[gnu::weak]] std::int32_t TEditor::HighestNumber(const std::string& prefix) {
-  std::optional<std::int32_t> highest;
-  for (const auto& e : Elements) {
-    if (e->Kind != ekBauteil) continue;
-    const auto& c = static_cast<const TBauteil&>(*e);
-    if (c.Prefix == prefix) highest = std::max(highest.value_or(c.Number), c.Number);
-  }
-  return highest.value_or(0);
-}
-
 }  // namespace tarvo

@@ -342,5 +342,56 @@ TEST(EditorMouse, RestingNearTheEdgeScrollsUntilTheRangeEndsAndTheMoveLandsAtThe
   EXPECT_EQ(e.HostScrollX(), settled);  // no scrolling without the button
 }
 
+TEST(EditorMouse, PlacedElementsFollowTheMouseUntilAClickPutsThemDownOrARightClickDropsThem) {
+  KeyState keys;
+  HostedPage page;
+  TEditor& e = *page.ed;
+  TwoRects r(e);
+  int finished = 0;
+  e.OnToolFinished = [&](TEditor*) { ++finished; };
+  // As a paste leaves it: the pasted element selected, the place mode on, a drag to begin.
+  r.b.Selected = true;
+  e.ToolMode = tmPlace;
+  e.FirstDragStep = true;
+  e.DownPoint = {320, 120};
+  e.MouseMove(0, 330, 140);
+  EXPECT_TRUE(e.MoveOutlineShown);
+  EXPECT_TRUE(e.UndoList.empty());  // the paste took the step
+  e.MouseMove(0, 360, 150);
+  Click(e, 360, 150);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(r.b.Rect, (TFloatRect{340, 130, 390, 180}));
+
+  e.FirstDragStep = true;
+  e.DownPoint = {360, 150};
+  e.MouseMove(0, 380, 170);
+  RightClick(e, 380, 170);
+  EXPECT_EQ(finished, 2);
+  ASSERT_EQ(e.Elements.size(), 1u);
+  EXPECT_EQ(e.Elements[0].get(), &r.a);
+  EXPECT_FALSE(e.MoveOutlineShown);
+}
+
+TEST(EditorMouse, TheComponentUnderTheMouseIsReported) {
+  KeyState keys;
+  HostedPage page;
+  TEditor& e = *page.ed;
+  auto c = std::make_unique<TBauteil>();
+  c->Graphics->Members.push_back(MakeRect(100, 100, 200, 150));
+  c->NameLabel->SetText("R7");
+  c->ValueLabel->SetText("1k");
+  TBauteil& comp = Add(e, std::move(c));
+  std::vector<std::pair<std::string, std::string>> hints;
+  e.OnComponentHint = [&](TEditor*, const std::string& id, const std::string& value) {
+    hints.emplace_back(id, value);
+  };
+  e.MouseMove(0, 150, 100);
+  e.MouseMove(0, 600, 600);
+  comp.InPartsList = false;
+  e.MouseMove(0, 150, 100);
+  using Hint = std::pair<std::string, std::string>;
+  EXPECT_EQ(hints, (std::vector<Hint>{{"R7", "1k"}, {"", ""}}));
+}
+
 }  // namespace
 }  // namespace tarvo

@@ -235,6 +235,62 @@ TEST(MessageLoop, IdleWaitsForTheNextMessageAndAWorkerCanWakeIt) {
   EXPECT_EQ(window.got, (std::vector<win::UINT>{win::WM_ENTERIDLE}));
 }
 
+// A widget that counts the key presses that reach it.
+class KeyCounter : public QWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++presses; }
+};
+
+TEST(MessageLoop, InputComesAsAMessageAndAHandledOneIsNotDelivered) {
+  KeyCounter widget;
+  std::vector<std::pair<win::UINT, win::WPARAM>> offered;
+  win::LoopHooks hooks;
+  int phase = 0;
+  hooks.idle = [&](long) {
+    if (phase++ == 0) {
+      QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, {}));
+      QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
+    } else {
+      win::PostQuitMessage(0);
+    }
+    return 0;
+  };
+  hooks.preTranslate = [&](win::MSG* m) {
+    if (m->hwnd == &widget) offered.emplace_back(m->message, m->wParam);
+    return m->message == win::WM_KEYDOWN && m->wParam == win::VK_F1 + 1 ? 1 : 0;
+  };
+  win::RunMessageLoop(hooks);
+  EXPECT_EQ(offered, (std::vector<std::pair<win::UINT, win::WPARAM>>{{win::WM_KEYDOWN, 0x71},
+                                                                     {win::WM_KEYDOWN, 'A'}}));
+  EXPECT_EQ(widget.presses, 1);  // F2 was handled by the pre-translation
+}
+
+TEST(MessageLoop, AnEventHandedOnToTheParentIsOneMessage) {
+  KeyCounter parent;
+  QWidget* child = new QWidget(&parent);  // ignores keys: Qt hands them to the parent
+  int offered = 0;
+  win::LoopHooks hooks;
+  int phase = 0;
+  hooks.idle = [&](long) {
+    if (phase++ == 0) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_B, {});
+      QApplication::sendEvent(child, &key);
+    } else {
+      win::PostQuitMessage(0);
+    }
+    return phase == 1 ? 1 : 0;
+  };
+  hooks.preTranslate = [&](win::MSG* m) {
+    return m->message == win::WM_KEYDOWN ? ++offered, 0 : 0;
+  };
+  win::RunMessageLoop(hooks);
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(parent.presses, 1);
+}
+
 TEST(MessageLoop, AMessageForADestroyedWindowIsDropped) {
   auto* window = new Receiver;
   win::PostMessage(window, win::WM_USER, 0, 0);
@@ -344,8 +400,9 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   EXPECT_FALSE(HostStoreReadString("Settings", "WindowPos").empty());
 
   TskExit();  // the last query failed: nothing happens
-  EXPECT_EQ(HostManagerLog(), (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit",
-                                                        "WinModuleInit", "TmrModuleInit"}));
+  EXPECT_EQ(HostManagerLog(),
+            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
+                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit"}));
   ASSERT_NE(HostModules(), nullptr);
   refusing->agree = true;
   EXPECT_TRUE(TskExitKovaQuery());
@@ -353,8 +410,9 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   EXPECT_EQ(HostModules(), nullptr);
   EXPECT_EQ(HostManagerLog(),
             (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
-                                      "TmrModuleInit", "TmrModuleExit", "WinModuleExit",
-                                      "IniModuleExit", "DirModuleExit"}));
+                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
+                                      "PrfModuleExit", "TmrModuleExit", "NotModuleExit",
+                                      "WinModuleExit", "IniModuleExit", "DirModuleExit"}));
   delete frame;
   unsetenv("LQ_HOME");
   unsetenv("XDG_CONFIG_HOME");
