@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
+#include <QCursor>
 
 #include "drawing/editor/editor.h"
-#include "platform/win/modal.h"
 #include "drawing/model/component.h"
 #include "drawing/model/polyline.h"
 #include "drawing/model/rectangle.h"
 #include "drawing/model/text.h"
 #include "mouse_fixture.h"
+#include "platform/win/modal.h"
 
 namespace tarvo {
 namespace {
@@ -308,6 +309,7 @@ TEST(EditorMouse, ADialogFromAPressLeavesNoButtonDownAndADoubleClickSwallowsNoLa
   {
     // The double click opens the rectangle's properties; the user cancels them.
     win::ScopedModalHandler cancel([](QDialog&) { return int(QDialog::Rejected); });
+    QCursor::setPos(e.mapToGlobal(QPoint(150, 120)));  // the double click reads the cursor
     e.DblClick();
     EXPECT_EQ(cancel.Count(), 1);
   }
