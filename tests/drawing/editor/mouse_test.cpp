@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/editor/editor.h"
+#include "platform/win/modal.h"
 #include "drawing/model/component.h"
 #include "drawing/model/polyline.h"
 #include "drawing/model/rectangle.h"
@@ -304,8 +305,13 @@ TEST(EditorMouse, ADialogFromAPressLeavesNoButtonDownAndADoubleClickSwallowsNoLa
   // release.
   Click(e, 150, 120);
   e.MouseDown(vcl::mbLeft, vcl::ssLeft | vcl::ssDouble, 150, 120);
-  e.DblClick();
-  e.SkipNextDown = true;  // as a property dialog opened by the double click leaves it
+  {
+    // The double click opens the rectangle's properties; the user cancels them.
+    win::ScopedModalHandler cancel([](QDialog&) { return int(QDialog::Rejected); });
+    e.DblClick();
+    EXPECT_EQ(cancel.Count(), 1);
+  }
+  EXPECT_TRUE(e.SkipNextDown);
   Release(e, 150, 120);
   EXPECT_FALSE(e.ButtonDown);
   Press(e, 320, 120);  // the next real click counts
