@@ -1,5 +1,5 @@
 // The raster device's quick paths against its general paths: the same random figures, in every
-// pen mode, brush, background mode, clip and text alignment, give the same pixels.
+// pen mode, brush, background mode, clip and text alignment, give the same pixels and text extents.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +15,9 @@ namespace {
 
 constexpr int kW = 320, kH = 240;
 
-// Draws figure i of a random sequence (seeded by the caller) on the canvas.
-void DrawRandomFigure(Canvas& c, std::mt19937& rng, int i) {
+// Draws figure i of a random sequence (seeded by the caller) on the canvas; a text's extent is
+// returned.
+Size DrawRandomFigure(Canvas& c, std::mt19937& rng, int i) {
   auto in = [&](int a, int b) {
     return std::uniform_int_distribution<int>(std::min(a, b), std::max(a, b))(rng);
   };
@@ -87,9 +88,10 @@ void DrawRandomFigure(Canvas& c, std::mt19937& rng, int i) {
         c.TextRect({x, y, x + w, y + h}, x, y, text);
       else
         c.TextOut(x, y, text);
-      break;
+      return c.TextExtent(text.substr(std::size_t(in(0, int(text.size())))));
     }
   }
+  return {};
 }
 
 TEST(RasterQuickPaths, DrawWhatTheGeneralPathsDraw) {
@@ -100,8 +102,8 @@ TEST(RasterQuickPaths, DrawWhatTheGeneralPathsDraw) {
     Canvas a(quickDevice), b(generalDevice);
     std::mt19937 ra(seed), rb(seed);
     for (int i = 0; i < 300; ++i) {
-      DrawRandomFigure(a, ra, i);
-      DrawRandomFigure(b, rb, i);
+      const Size quickExtent = DrawRandomFigure(a, ra, i);
+      EXPECT_EQ(quickExtent, DrawRandomFigure(b, rb, i)) << "seed " << seed << ", figure " << i;
     }
     quickDevice.Flush();
     generalDevice.Flush();
