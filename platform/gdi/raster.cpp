@@ -583,10 +583,16 @@ void RasterDevice::RoundRect(const Rect& r, Size corner, const DeviceState& s) {
   // The corner ellipse's width and height, at most the rectangle's.
   const double rx = std::min(std::abs(double(corner.cx)), box.width()) / 2;
   const double ry = std::min(std::abs(double(corner.cy)), box.height()) / 2;
-  QPainterPath path;
-  path.addRoundedRect(box, rx, ry);
   p.setPen(ToQPen(s.pen));
   p.setBrush(ToQBrush(s.brush));
+  if (quick_ && (rx <= 0 || ry <= 0) && (!pen || !Cosmetic(s.pen))) {
+    // Square corners: the path would be this very rectangle, built and taken apart again. (Qt's
+    // one-pixel pens outline a rectangle otherwise than its path.)
+    p.drawRect(box);
+    return;
+  }
+  QPainterPath path;
+  path.addRoundedRect(box, rx, ry);
   p.drawPath(path);
 }
 
