@@ -7,10 +7,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "drawing/editor/editor.h"
 #include "drawing/editor/editor_tools.h"
 #include "drawing/model/component.h"
+#include "drawing/model/group.h"
 #include "drawing/model/pinlabel.h"
 #include "drawing/model/text.h"
 #include "platform/vcl/scrollbox.h"
@@ -22,6 +24,10 @@ constexpr int ScrollMargin = 10;
 constexpr int ScrollStep = 8;
 // The synthetic mouse move that keeps the view scrolling while the mouse rests near an edge.
 constexpr int ScrollRepeatMs = 10;
+
+bool Intersects(const gdi::Rect& a, const gdi::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 gdi::Point DeviceOf(const TEditor& ed, int x, int y) {
   return {AddSat(x, -std::int64_t(ed.HostScrollX())), AddSat(y, -std::int64_t(ed.HostScrollY()))};
@@ -56,33 +62,67 @@ void CopyDragged(TEditor& ed) {
   ed.FeedbackOffset = {0, 0};
 }
 
-// The copies as they lie, inverted: drawn twice they are gone.
+// The copies as they lie, inverted. What they cover is kept first, so that erasing them puts
+// the buffer back instead of drawing every copy a second time.
 void DrawCopies(TEditor& ed) {
   ed.SetupCanvas();
   gdi::Canvas& c = ed.Canvas();
+  QImage& buffer = ed.BackBuffer();
+  const gdi::Rect surface{0, 0, buffer.width(), buffer.height()};
+  std::vector<gdi::Rect> rects;
+  rects.reserve(ed.FeedbackCopies.size());
+  gdi::Rect covered{};
   for (const auto& copy : ed.FeedbackCopies) {
+    rects.push_back(copy->GetDeviceRect(c));
+    ed.SetupCanvas();
+    if (Intersects(rects.back(), surface)) covered = UnionDeviceRect(covered, rects.back());
+  }
+  const gdi::Rect r{std::max(covered.left, surface.left), std::max(covered.top, surface.top),
+                    std::min(covered.right, surface.right),
+                    std::min(covered.bottom, surface.bottom)};
+  ed.FeedbackUnderRect = r;
+  if (!(r.left < r.right && r.top < r.bottom)) {
+    ed.FeedbackUnder = QImage();
+    return;  // nothing of them can be seen
+  }
+  ed.FeedbackUnder = buffer.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  for (std::size_t i = 0; i < ed.FeedbackCopies.size(); ++i) {
+    if (!Intersects(rects[i], r)) continue;  // off the screen: costs nothing
     c.pen.mode = gdi::pmNotXor;
-    copy->Draw(c);
+    ed.FeedbackCopies[i]->Draw(c);
   }
   c.pen.mode = gdi::pmCopy;
   ed.SetupCanvas();
 }
 
+// Takes the copies' outline away again.
+void EraseCopies(TEditor& ed) {
+  if (ed.FeedbackUnder.isNull()) return;
+  QImage& buffer = ed.BackBuffer();
+  const gdi::Rect& r = ed.FeedbackUnderRect;
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::memcpy(buffer.scanLine(y) + std::size_t(r.left) * 4,
+                ed.FeedbackUnder.constScanLine(y - r.top), std::size_t(r.right - r.left) * 4);
+  }
+  ed.FeedbackUnder = QImage();
+  ed.Canvas();  // shows at the next paint
+}
+
 void EraseMoveOutline(TEditor& ed) {
   if (!ed.MoveOutlineShown) return;
-  DrawCopies(ed);
+  EraseCopies(ed);
   ed.MoveOutlineShown = false;
 }
 
 void EraseNodeOutline(TEditor& ed) {
   if (!ed.NodeOutlineShown) return;
-  DrawCopies(ed);
+  EraseCopies(ed);
   ed.NodeOutlineShown = false;
 }
 
 void EraseScaleOutline(TEditor& ed) {
   if (!ed.ScaleOutlineShown) return;
-  DrawCopies(ed);
+  EraseCopies(ed);
   ed.ScaleOutlineShown = false;
 }
 

@@ -239,7 +239,41 @@ gdi::Region TPolygon::FillRegion(gdi::Canvas& canvas) const {
 }
 
 bool TPolygon::InteriorHolds(gdi::Canvas& canvas, std::int32_t x, std::int32_t y) {
-  return !NoFill && !Points.empty() && FillRegion(canvas).Contains(x, y);
+  if (NoFill || Points.empty()) return false;
+  // The winding number of the pixel's centre about the device polygon answers as the region
+  // does away from the edges and the reach's border; near either, the region itself decides.
+  const gdi::Rect reach = canvas.RegionReach();
+  if (x < std::int64_t(reach.left) + 2 || x >= std::int64_t(reach.right) - 2 ||
+      y < std::int64_t(reach.top) + 2 || y >= std::int64_t(reach.bottom) - 2)
+    return FillRegion(canvas).Contains(x, y);
+  const double cx = x + 0.5, cy = y + 0.5;
+  constexpr double kNear = 2.0;  // pixels
+  const auto device = [&](const TFloatPoint& p) {
+    const gdi::Point d = canvas.LPtoDP(FloatPointToPoint(p));
+    return std::pair<double, double>(d.x, d.y);
+  };
+  int winding = 0;
+  auto [ax, ay] = device(Points.back());
+  for (const TFloatPoint& p : Points) {
+    const auto [bx, by] = device(p);
+    // Near the edge: let the region decide.
+    const double ex = bx - ax, ey = by - ay;
+    const double len2 = ex * ex + ey * ey;
+    double u = len2 > 0 ? ((cx - ax) * ex + (cy - ay) * ey) / len2 : 0;
+    u = std::clamp(u, 0.0, 1.0);
+    const double dx = ax + u * ex - cx, dy = ay + u * ey - cy;
+    if (dx * dx + dy * dy < kNear * kNear) return FillRegion(canvas).Contains(x, y);
+    // Crossings of the ray to the right, counted by direction.
+    const double side = ex * (cy - ay) - ey * (cx - ax);
+    if (ay <= cy) {
+      if (by > cy && side > 0) ++winding;
+    } else if (by <= cy && side < 0) {
+      --winding;
+    }
+    ax = bx;
+    ay = by;
+  }
+  return winding != 0;
 }
 
 void TPolygon::Draw(gdi::Canvas& canvas) {

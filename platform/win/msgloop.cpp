@@ -159,8 +159,10 @@ class Pump : public QObject {
       }
     }
     if (!loop_ || !hooks_ || !hooks_->preTranslate) return false;
-    if (lastWidget_ && e->type() == lastType_ && in->timestamp() == lastTime_ &&
-        w->isAncestorOf(lastWidget_)) {
+    // Propagation goes to a parent of the widget last offered, within one delivery: a key event
+    // is the same object, a mouse event a copy with the same time stamp.
+    if (lastWidget_ && w != lastWidget_ && e->type() == lastType_ &&
+        (e == lastEvent_ || in->timestamp() == lastTime_) && w->isAncestorOf(lastWidget_)) {
       return lastAnswer_;
     }
     MSG m;
@@ -170,6 +172,7 @@ class Pump : public QObject {
     lastWidget_ = w;
     lastType_ = e->type();
     lastTime_ = in->timestamp();
+    lastEvent_ = e;
     lastAnswer_ = handled;
     return handled;
   }
@@ -263,6 +266,7 @@ class Pump : public QObject {
   QPointer<QWidget> lastWidget_;
   QEvent::Type lastType_ = QEvent::None;
   quint64 lastTime_ = 0;
+  const QEvent* lastEvent_ = nullptr;  // compared, never used
   bool lastAnswer_ = false;
 };
 

@@ -345,7 +345,8 @@ void CMainFrame::MainFrameProgressText(const char* text) {
 // ---- Bars ----
 
 CToolBar* CMainFrame::AddToolBar(const CRuntimeClass* barClass, unsigned id,
-                                 const unsigned* buttonIds, unsigned buttonCount, unsigned long) {
+                                 const unsigned* buttonIds, unsigned buttonCount,
+                                 unsigned long dockStyle) {
   if (!barClass || !barClass->createObject) return nullptr;
   QWidget* object = barClass->createObject();
   auto* bar = dynamic_cast<CToolBar*>(object);
@@ -391,6 +392,14 @@ CToolBar* CMainFrame::AddToolBar(const CRuntimeClass* barClass, unsigned id,
     QObject::connect(a, &QAction::triggered, this,
                      [this, cmd] { OnCmdMsg(cmd, CN_COMMAND, nullptr, nullptr); });
   }
+  // The docking sides (the alignment bits of the bar styles); none given: every side.
+  Qt::ToolBarAreas areas;
+  if (dockStyle & 0x1000) areas |= Qt::LeftToolBarArea;
+  if (dockStyle & 0x2000) areas |= Qt::TopToolBarArea;
+  if (dockStyle & 0x4000) areas |= Qt::RightToolBarArea;
+  if (dockStyle & 0x8000) areas |= Qt::BottomToolBarArea;
+  bar->setAllowedAreas(areas ? areas : Qt::AllToolBarAreas);
+  bar->setMovable(areas != Qt::ToolBarAreas());
   QMainWindow::addToolBar(Qt::TopToolBarArea, bar);
   bar->setVisible(visible);
   map[id] = visible ? 0xFFFFFFFFu : 0u;
@@ -419,8 +428,8 @@ CDialogBar* CMainFrame::MainFrameAddDialogBar(const CRuntimeClass* barClass, uns
   const Qt::DockWidgetArea area =
       dialogBars_++ == 0 ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
   bar->setMinimumHeight(static_cast<int>(std::max(width, 140u)));
-  bar->resize(std::max(static_cast<int>(this->width() * 0.4), 1), bar->minimumHeight());
   addDockWidget(area, bar);
+  resizeDocks({bar}, {std::max(static_cast<int>(this->width() * 0.4), 1)}, Qt::Horizontal);
   routingBars_.push_back(bar);
   return bar;
 }
@@ -441,6 +450,7 @@ CControlBar* CMainFrame::MainFrameAddControlBar(const CRuntimeClass* barClass, u
   bar->setAllowedAreas(Qt::AllDockWidgetAreas);
   bar->setMinimumHeight(static_cast<int>(std::max(height, 120u)));
   addDockWidget(Qt::BottomDockWidgetArea, bar);
+  resizeDocks({bar}, {bar->minimumHeight()}, Qt::Vertical);
   routingBars_.push_back(bar);
   return bar;
 }
@@ -488,7 +498,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
+  // The frame's own activation must not reach the active view as the view's activation.
+  WinView* view = event->type() == QEvent::ActivationChange ? ActiveView() : nullptr;
+  if (view) view->IgnoreActivates(true);
   QMainWindow::changeEvent(event);
+  if (view) view->IgnoreActivates(false);
 }
 
 bool CMainFrame::event(QEvent* event) {

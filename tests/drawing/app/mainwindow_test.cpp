@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,7 +17,11 @@
 #include "app_fixture.h"
 #include "drawing/app/globals.h"
 #include "drawing/app/glyphs.h"
+#include "drawing/app/infodlg.h"
+#include "drawing/app/pages.h"
+#include "drawing/app/programfolder.h"
 #include "drawing/editor/editor.h"
+#include "platform/gdi/dib.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/inifile.h"
 #include "platform/vcl/scrollbox.h"
@@ -275,7 +280,9 @@ TEST_F(MainWindowTest, RecentFilesComeBackInTheirOrderBeforeExit) {
     const int exit = int(items.indexOf(form.Beenden1));
     ASSERT_GE(exit, 6);
     EXPECT_TRUE(items[exit - 2]->text().endsWith("/d/4.tvx"));
-    EXPECT_TRUE(items[exit - 5]->text().endsWith("/a/Erste.tvx"));
+    // The menu shows the names in lower case; the list keeps them as they are.
+    EXPECT_TRUE(items[exit - 5]->text().endsWith("/a/erste.tvx"));
+    EXPECT_EQ(items[exit - 5]->toolTip(), "/a/Erste.tvx");
     form.close();
   }
   EXPECT_EQ(vcl::TIniFile(dir_ + "TARVO50.INI").ReadString("MRU", "MRU0", ""), "/a/Erste.tvx");
@@ -296,6 +303,19 @@ TEST_F(MainWindowTest, ADrawingNamedOnTheCommandLineIsReadByItsAbsolutePath) {
   ASSERT_EQ(form.Pages.size(), 1u);
   EXPECT_EQ(form.CurrentPage, form.Pages[0]);
   EXPECT_EQ(form.Blatt_Tabs->count(), 1);
+}
+
+TEST_F(MainWindowTest, ACommandLinePathKeepsTheFileSystemsBytes) {
+  // A name with a character outside Windows-1252 and one inside it, as the file system spells them.
+  for (const std::string name : {"Plan-\xE2\x82\xAC\xE2\x86\x92.TVX", "Gr\xC3\xBC\xC3\x9F.TVX"}) {
+    TForm1 form;
+    form.SplashTimerTimer();
+    ASSERT_TRUE(form.WriteDrawingFile(dir_ + name));
+    form.FileName.clear();
+    form.OpenCommandLineFile(dir_ + name);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(form.FileName, dir_ + name);
+  }
 }
 
 TEST_F(MainWindowTest, ADialogsHelpIdentifierReachesTheHelpService) {
@@ -332,6 +352,45 @@ TEST_F(MainWindowTest, ADialogsHelpIdentifierReachesTheHelpService) {
   EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", dir_ + "TARVO50.CHM"}));
   EXPECT_EQ(messages_.size(), 1u);
   vcl::Application().Launch = launch;
+}
+
+TEST_F(MainWindowTest, ThePagePropertiesHelpButtonOpensTheHelpFileAtItsTopic) {
+  Put("TARVO50.CHM", "help");
+  std::vector<std::string> opened;
+  auto launch = vcl::Application().Launch;
+  vcl::Application().Launch = [&](const std::string&, const std::vector<std::string>& args) {
+    opened = args;
+    return true;
+  };
+  TForm1 form;
+  TBlattEinrichten_Dlg dialog(&form);
+  QPushButton* help = nullptr;
+  for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+    if (b->text() == "&Hilfe") help = b;
+  }
+  ASSERT_NE(help, nullptr);
+  help->click();
+  EXPECT_EQ(vcl::Application().LastHelpCommand(), 15);
+  EXPECT_EQ(vcl::Application().LastHelpTopic(), 1400);
+  EXPECT_EQ(opened, (std::vector<std::string>{dir_ + "TARVO50.CHM"}));
+  EXPECT_TRUE(messages_.empty());
+  vcl::Application().Launch = launch;
+}
+
+TEST_F(MainWindowTest, TheTitlePictureIsReadFromItsBitmapOrDrawnWhenItCannotBe) {
+  gdi::Dib dib(120, 60, 24);
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 120; ++x) dib.SetPixel(x, y, 0x00FF00);
+  }
+  const std::vector<std::uint8_t> bytes = dib.WriteBmp();
+  Put("titel.bmp", std::string(bytes.begin(), bytes.end()));  // found without regard to case
+  TInfoDlg box;
+  EXPECT_TRUE(box.LoadTitle(FindProgramFile("TITEL.BMP")));
+  EXPECT_EQ(box.Titel->pixmap().size(), QSize(120, 60));
+  EXPECT_EQ(box.Titel->pixmap().toImage().pixel(5, 5) & 0xFFFFFF, 0x00FF00u);
+  Put("titel.bmp", std::string(bytes.begin(), bytes.begin() + 70));  // cut short
+  EXPECT_FALSE(box.LoadTitle(FindProgramFile("TITEL.BMP")));
+  EXPECT_EQ(box.Titel->pixmap().size(), QSize(260, 140));
 }
 
 TEST_F(MainWindowTest, AboutBoxOpensWithoutTheTitlePicture) {

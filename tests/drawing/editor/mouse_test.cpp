@@ -56,6 +56,7 @@ TEST(EditorMouse, MoveLandsOnTheGridAndTheOutlineNeverTouchesTheElements) {
   HostedPage page;
   TEditor& e = *page.ed;
   TwoRects r(e);
+  e.Repaint();
   Press(e, 150, 120);
   EXPECT_TRUE(r.a.Selected);
   EXPECT_TRUE(e.Moving);
@@ -66,6 +67,20 @@ TEST(EditorMouse, MoveLandsOnTheGridAndTheOutlineNeverTouchesTheElements) {
   Drag(e, 170, 131);
   EXPECT_EQ(Bytes(e), before);
   EXPECT_EQ(e.DragOffset, (TFloatPoint{20, 10}));
+  // Erased, the outline leaves the page as it shows without the dragged element.
+  {
+    e.HideFeedback();
+    EXPECT_FALSE(e.MoveOutlineShown);
+    const QImage erased = e.BackBuffer().copy();
+    r.a.Visible = false;
+    e.Repaint();
+    EXPECT_EQ(erased, e.BackBuffer());
+    r.a.Visible = true;
+    e.Repaint();
+    Drag(e, 185, 131);
+    EXPECT_TRUE(e.MoveOutlineShown);
+    EXPECT_NE(e.BackBuffer(), erased);
+  }
   Release(e, 183, 137);  // 33, 17: on the grid 30, 20
   EXPECT_EQ(r.a.Rect, (TFloatRect{130, 120, 230, 170}));
   EXPECT_EQ(r.b.Rect, (TFloatRect{300, 100, 350, 150}));
@@ -325,6 +340,57 @@ TEST(EditorMouse, RestingNearTheEdgeScrollsUntilTheRangeEndsAndTheMoveLandsAtThe
   const int settled = e.HostScrollX();
   Pump(40);
   EXPECT_EQ(e.HostScrollX(), settled);  // no scrolling without the button
+}
+
+TEST(EditorMouse, PlacedElementsFollowTheMouseUntilAClickPutsThemDownOrARightClickDropsThem) {
+  KeyState keys;
+  HostedPage page;
+  TEditor& e = *page.ed;
+  TwoRects r(e);
+  int finished = 0;
+  e.OnToolFinished = [&](TEditor*) { ++finished; };
+  // As a paste leaves it: the pasted element selected, the place mode on, a drag to begin.
+  r.b.Selected = true;
+  e.ToolMode = tmPlace;
+  e.FirstDragStep = true;
+  e.DownPoint = {320, 120};
+  e.MouseMove(0, 330, 140);
+  EXPECT_TRUE(e.MoveOutlineShown);
+  EXPECT_TRUE(e.UndoList.empty());  // the paste took the step
+  e.MouseMove(0, 360, 150);
+  Click(e, 360, 150);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(r.b.Rect, (TFloatRect{340, 130, 390, 180}));
+
+  e.FirstDragStep = true;
+  e.DownPoint = {360, 150};
+  e.MouseMove(0, 380, 170);
+  RightClick(e, 380, 170);
+  EXPECT_EQ(finished, 2);
+  ASSERT_EQ(e.Elements.size(), 1u);
+  EXPECT_EQ(e.Elements[0].get(), &r.a);
+  EXPECT_FALSE(e.MoveOutlineShown);
+}
+
+TEST(EditorMouse, TheComponentUnderTheMouseIsReported) {
+  KeyState keys;
+  HostedPage page;
+  TEditor& e = *page.ed;
+  auto c = std::make_unique<TBauteil>();
+  c->Graphics->Members.push_back(MakeRect(100, 100, 200, 150));
+  c->NameLabel->SetText("R7");
+  c->ValueLabel->SetText("1k");
+  TBauteil& comp = Add(e, std::move(c));
+  std::vector<std::pair<std::string, std::string>> hints;
+  e.OnComponentHint = [&](TEditor*, const std::string& id, const std::string& value) {
+    hints.emplace_back(id, value);
+  };
+  e.MouseMove(0, 150, 100);
+  e.MouseMove(0, 600, 600);
+  comp.InPartsList = false;
+  e.MouseMove(0, 150, 100);
+  using Hint = std::pair<std::string, std::string>;
+  EXPECT_EQ(hints, (std::vector<Hint>{{"R7", "1k"}, {"", ""}}));
 }
 
 }  // namespace

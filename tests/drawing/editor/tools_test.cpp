@@ -157,6 +157,7 @@ TEST(EditorTools, ChainsNeedTwoNodesOrThreeCornersAndTheSecondRightClickEndsTheT
       EXPECT_TRUE(chain.Selected);
       EXPECT_TRUE(e.NodesShown);
       EXPECT_TRUE(e.Changer.IsFor(&chain));
+      EXPECT_EQ(e.Changer.Points().size(), chain.Points.size());  // one handle per node
     }
     RightClick(e, 200, 250);
     EXPECT_EQ(finished, 1);

@@ -1,9 +1,9 @@
 // The fuzzer's seed corpus, and every finding added to it, put through what the fuzz target does
 // (fuzz/exercise.h): each input keeps its rules and never crashes or leaks (the tests run under
-// the sanitizers). The seeds of valid blocks ("kind-*", "all-kinds", "chain-*", "picture-*": pictures of every depth and compression,
-// some written by other programs) must read
-// completely and write back to their own bytes, so a change of a record layout shows here until the
-// seeds are remade.
+// the sanitizers). The seeds of valid blocks ("kind-*", "all-kinds", "chain-*", "picture-*":
+// pictures of every depth and compression, some written by other programs) must read completely and
+// write back to their own bytes, so a change of a record layout shows here until the seeds are
+// remade.
 #include <gtest/gtest.h>
 
 #include <filesystem>

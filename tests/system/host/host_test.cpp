@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "platform/win/instance.h"
+#include "platform/win/modal.h"
 #include "platform/win/msgloop.h"
 #include "system/host/app.h"
 #include "system/host/host.h"
@@ -233,6 +235,62 @@ TEST(MessageLoop, IdleWaitsForTheNextMessageAndAWorkerCanWakeIt) {
   EXPECT_EQ(window.got, (std::vector<win::UINT>{win::WM_ENTERIDLE}));
 }
 
+// A widget that counts the key presses that reach it.
+class KeyCounter : public QWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++presses; }
+};
+
+TEST(MessageLoop, InputComesAsAMessageAndAHandledOneIsNotDelivered) {
+  KeyCounter widget;
+  std::vector<std::pair<win::UINT, win::WPARAM>> offered;
+  win::LoopHooks hooks;
+  int phase = 0;
+  hooks.idle = [&](long) {
+    if (phase++ == 0) {
+      QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, {}));
+      QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}));
+    } else {
+      win::PostQuitMessage(0);
+    }
+    return 0;
+  };
+  hooks.preTranslate = [&](win::MSG* m) {
+    if (m->hwnd == &widget) offered.emplace_back(m->message, m->wParam);
+    return m->message == win::WM_KEYDOWN && m->wParam == win::VK_F1 + 1 ? 1 : 0;
+  };
+  win::RunMessageLoop(hooks);
+  EXPECT_EQ(offered, (std::vector<std::pair<win::UINT, win::WPARAM>>{{win::WM_KEYDOWN, 0x71},
+                                                                     {win::WM_KEYDOWN, 'A'}}));
+  EXPECT_EQ(widget.presses, 1);  // F2 was handled by the pre-translation
+}
+
+TEST(MessageLoop, AnEventHandedOnToTheParentIsOneMessage) {
+  KeyCounter parent;
+  QWidget* child = new QWidget(&parent);  // ignores keys: Qt hands them to the parent
+  int offered = 0;
+  win::LoopHooks hooks;
+  int phase = 0;
+  hooks.idle = [&](long) {
+    if (phase++ == 0) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_B, {});
+      QApplication::sendEvent(child, &key);
+    } else {
+      win::PostQuitMessage(0);
+    }
+    return phase == 1 ? 1 : 0;
+  };
+  hooks.preTranslate = [&](win::MSG* m) {
+    return m->message == win::WM_KEYDOWN ? ++offered, 0 : 0;
+  };
+  win::RunMessageLoop(hooks);
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(parent.presses, 1);
+}
+
 TEST(MessageLoop, AMessageForADestroyedWindowIsDropped) {
   auto* window = new Receiver;
   win::PostMessage(window, win::WM_USER, 0, 0);
@@ -297,6 +355,68 @@ TEST(SingleInstance, ASecondStartHandsItsCommandLineToTheFirst) {
   EXPECT_TRUE(later.Owns());
   unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+class Refusing : public TskKovaModule {
+ public:
+  explicit Refusing(eTskKovaModule& status) : TskKovaModule(status, "refusing", false, true) {}
+  bool TskQuitRequest() override { return ++asked, agree; }
+  bool agree = false;
+  int asked = 0;
+};
+
+// The host's start and end without module files: the managers in their orders, the close query
+// gate, and a refused close that leaves the frame open and able to update.
+TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("lq_mgr_" + std::to_string(::getpid()));
+  fs::create_directories(home / "Tools");
+  setenv("LQ_HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
+  std::vector<std::string> shown;
+  win::ScopedModalHandler answer([&shown](QDialog& box) {
+    shown.push_back(win::MessageBoxText(box));
+    return int(QMessageBox::Ok);
+  });
+  CMainFrame* frame = new CMainFrame;
+  ASSERT_TRUE(frame->LoadFrame(5));
+  TskInit(nullptr);
+  ASSERT_EQ(shown.size(), 1u);  // no module files
+  EXPECT_EQ(shown[0].rfind("There are no Modules in the specified tools directory", 0), 0u);
+
+  eTskKovaModule status = eTskKovaNotConnected;
+  auto* refusing = new Refusing(status);  // joins the module list
+  EXPECT_EQ(status, eTskKovaConnected);
+  TskHostAccess::Initialised(refusing) = true;
+  frame->show();
+  frame->OnClose();
+  EXPECT_EQ(refusing->asked, 1);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(frame->Closing());  // window updates go on after a refused close
+  EXPECT_FALSE(HostStoreReadString("Settings", "WindowPos").empty());
+
+  TskExit();  // the last query failed: nothing happens
+  EXPECT_EQ(HostManagerLog(),
+            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
+                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit"}));
+  ASSERT_NE(HostModules(), nullptr);
+  refusing->agree = true;
+  EXPECT_TRUE(TskExitKovaQuery());
+  TskExit();  // deletes the module with the list
+  EXPECT_EQ(HostModules(), nullptr);
+  EXPECT_EQ(HostManagerLog(),
+            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
+                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
+                                      "PrfModuleExit", "TmrModuleExit", "NotModuleExit",
+                                      "WinModuleExit", "IniModuleExit", "DirModuleExit"}));
+  delete frame;
+  unsetenv("LQ_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  fs::remove_all(home);
 }
 
 }  // namespace

@@ -77,6 +77,11 @@ LQ_RESOURCES(LQ_STRING(100, "Alpha's string"),
              LQ_DATA(LqResBitmap, 200, kButtons.bytes, sizeof kButtons.bytes),
              LQ_DATA(LqResPicture, 7, kBlob, sizeof kBlob));
 
+// A function other modules connect to.
+extern "C" __attribute__((visibility("default"))) int AlphaAnswer() {
+  return 42;
+}
+
 TSK_KOVA_MAIN(status, module) {
   *module = new Alpha(status);
 }

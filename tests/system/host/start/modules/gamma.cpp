@@ -22,6 +22,14 @@ class Gamma : public LoggingModule {
   }
   void TskWakeUp() override {
     LoggingModule::TskWakeUp();
+    if (Switch("gamma_connect")) {
+      void* alpha = TskKovaHandleGet("alpha");
+      int (*answer)() = TskKovaConnect(alpha, "alpha", "AlphaAnswer");
+      Log("gamma", answer && answer() == 42 ? "alpha answered" : "alpha did not answer");
+      Log("gamma", TskKovaConnect(alpha, "alpha", "Nope") ? "found Nope" : "no Nope");
+      Log("gamma", TskKovaConnect(TskKovaHandleGet("zeta"), "zeta", "AlphaAnswer") ? "found zeta"
+                                                                                   : "no zeta");
+    }
     if (Switch("gamma_err")) ERR(eErrorLevelLow, 1, 2, 3, nullptr, 0);
   }
 };
