@@ -4,10 +4,6 @@
 
 namespace tarvo {
 
-void TEditor::DblClick() {
-  vcl::TPaintBox::DblClick();
-}
-
 void TEditor::DragOver(QObject*, int, int, vcl::TDragState, bool& accept) {
   accept = false;
 }
