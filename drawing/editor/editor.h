@@ -99,9 +99,8 @@ struct TScaleFactors {
 // Show/HideVertexHandles, SetElementSelected, SelectAll, DeselectAll) and the element events
 // (PrepareElementCanvas, ResolveTextVariable); editor_snap.cpp tool modes, cursors, snapping and
 // the coordinate status; editor_undo.cpp undo and redo; editor_io.cpp the element-list and
-// background blocks; grid_dialog.cpp the grid dialog. editor_pending.cpp holds the mouse handlers,
-// DragOver and HideFeedback until the mouse handling is built: each does nothing (HideFeedback
-// refuses when an outline is shown). The other operations are declared here and defined where they
+// background blocks; grid_dialog.cpp the grid dialog. editor_pending.cpp holds the handlers
+// not built yet, each doing nothing; editor_drop.cpp the library drop (DragOver, DropComponent). The other operations are declared here and defined where they
 // are built.
 
 // One page of a drawing on screen: the control that shows and edits it. Drawing units are 0.1 mm;
@@ -147,6 +146,9 @@ class TEditor : public vcl::TPaintBox {
   std::int32_t GrabbedHGuide = -1;
   bool RefMarkerGrabbed = false;
   bool LibraryDropInserted = false;
+  // The component a library drag inserted while LibraryDropInserted is set; null once the page's
+  // elements were replaced. An element of Elements, not owned.
+  TElement* LibraryDropElement = nullptr;
   vcl::TBitmap* ExportBitmap = nullptr;  // owned by the export while it runs
   bool BitmapExport = false;
   TFloatPoint PrintScale{0, 0};

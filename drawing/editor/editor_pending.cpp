@@ -8,8 +8,4 @@ void TEditor::DblClick() {
   vcl::TPaintBox::DblClick();
 }
 
-void TEditor::DragOver(QObject*, int, int, vcl::TDragState, bool& accept) {
-  accept = false;
-}
-
 }  // namespace tarvo
