@@ -1,4 +1,5 @@
 #include "drawing/app/filecommands.h"
+#include "platform/vcl/paths.h"
 
 #include <sys/stat.h>
 
@@ -20,11 +21,11 @@ bool English() {
 }
 
 QString Path(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
+  return vcl::PathToQString(bytes);
 }
 
 std::string Bytes(const QString& path) {
-  return QFile::encodeName(path).toStdString();
+  return vcl::QStringToPath(path);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "drawing/app/mainwindow.h"
+#include "platform/vcl/paths.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -793,7 +794,7 @@ void TForm1::FormShow() {
   if (splash_) splash_->raise();
   if (IsMainWindow()) {
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) OpenCommandLineFile(gdi::QStringToCp1252(args.at(1)));
+    if (args.size() > 1) OpenCommandLineFile(vcl::QStringToPath(args.at(1)));
     SplashTimer.OnTimer = [this] { SplashTimerTimer(); };
     SplashTimer.SetEnabled(true);
   }
@@ -802,9 +803,9 @@ void TForm1::FormShow() {
 void TForm1::OpenCommandLineFile(const std::string& argument) {
   // The path is made absolute now, so a later change of the working folder does not move it;
   // its case is kept for every use of the file.
-  const QFileInfo info(gdi::Cp1252ToQString(argument));
+  const QFileInfo info(vcl::PathToQString(argument));
   if (argument.empty() || !info.isFile()) return;
-  const std::string path = gdi::QStringToCp1252(QDir::cleanPath(info.absoluteFilePath()));
+  const std::string path = vcl::QStringToPath(QDir::cleanPath(info.absoluteFilePath()));
   ScrollBox_Editor->hide();
   while (!Pages.empty()) DeletePage(0);
   ScrollBox_Editor->show();
@@ -1149,9 +1150,10 @@ void TForm1::RefreshRecentFilesMenu() {
   int n = 1;
   for (const std::string& path : MRUList.Items()) {
     auto* a = new QAction(
-        QString("&%1 %2").arg(n++).arg(gdi::Cp1252ToQString(TMRUList::DisplayText(path))), Datei1);
+        QString("&%1 %2").arg(n++).arg(vcl::PathToQString(TMRUList::DisplayText(path)).toLower()),
+        Datei1);
     a->setProperty("recent", true);
-    a->setToolTip(gdi::Cp1252ToQString(path));
+    a->setToolTip(vcl::PathToQString(path));
     connect(a, &QAction::triggered, this, [this, path] { MRUListClick(path); });
     Datei1->insertAction(before, a);
   }

@@ -1,4 +1,5 @@
 #include "drawing/app/programfolder.h"
+#include "platform/vcl/paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ bool Exists(const std::string& path) {
 
 std::string ExecutableFolder() {
   if (QCoreApplication::instance()) {
-    return WithSlash(gdi::QStringToCp1252(QCoreApplication::applicationDirPath()));
+    return WithSlash(vcl::QStringToPath(QCoreApplication::applicationDirPath()));
   }
   char buf[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -49,7 +50,7 @@ std::string ProgramFolder() {
     data = "/tmp";
   }
   const std::string folder = WithSlash(data) + "Tarvo/";
-  QDir().mkpath(gdi::Cp1252ToQString(folder));
+  QDir().mkpath(vcl::PathToQString(folder));
   return folder;
 }
 

@@ -105,6 +105,10 @@ void TBibo::HideHint() {
   if (MarkerShown) DrawInsertMarker();
 }
 
+bool TBibo::IsHighlightedEntry(const TElement& e) const {
+  return e.Kind == ekBauteil && static_cast<const TBauteil&>(e).Highlighted;
+}
+
 void TBibo::HideEntryHint() {
   if (EntryHint.Shown()) EntryHint.Close();
   EntryHint.Index = -1;
@@ -409,6 +413,7 @@ void TBibo::MouseUp(vcl::TMouseButton, vcl::TShiftState, int x, int y) {
 }
 
 void TBibo::DblClick() {
+  EditEntry();
   SkipNextDown = true;
   HoverSuspended = false;
 }
@@ -579,6 +584,30 @@ void TBibo::KeepComponentsOnly() {
   ForgetReferences(*this);
   std::erase_if(Elements, [](const auto& e) { return e->Kind != ekBauteil; });
   for (auto& e : Elements) static_cast<TBauteil&>(*e).SetNumber(0);
+}
+
+void TBibo::NewEntry() {
+  for (auto& e : Elements) {
+    e->SetSelected(false);
+    if (TBauteil* c = AsComponent(e.get())) c->Highlighted = false;
+  }
+  auto rect = std::make_unique<TRechteck>();
+  rect->Rect = {200, 200, 400, 400};
+  SetElementEvents(*rect, ElementEvents());
+  rect->SetSelected(true);
+  Elements.push_back(std::move(rect));
+  MakeComponent();
+  Relayout();
+  Repaint();
+  if (Host()) Host()->SetVertPosition(Host()->VertRange());
+  EntriesChanged();
+}
+
+void TBibo::EditEntry() {
+  if (TBauteil* c = HighlightedEntry()) EditComponent(*c);
+  Relayout();
+  Repaint();
+  EntriesChanged();
 }
 
 }  // namespace tarvo

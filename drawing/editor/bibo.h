@@ -80,6 +80,7 @@ class TBibo : public TEditor {
   void ShowSelectionFrame() override {}
   void ShowVertexHandles() override {}
   void HideHint() override;
+  bool IsHighlightedEntry(const TElement& e) const override;
 
   void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
   void MouseMove(vcl::TShiftState shift, int x, int y) override;
@@ -91,8 +92,7 @@ class TBibo : public TEditor {
   void DoEndDrag(QObject* target, int x, int y);
   bool Dragging() const { return dragging_; }
 
-  // Commands of the library menus. NewEntry and EditEntry open the component dialog and are
-  // defined beside it.
+  // Commands of the library menus.
   void NewEntry();
   void EditEntry();
   void MoveEntryFirst();

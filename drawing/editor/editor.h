@@ -23,6 +23,7 @@ class Metafile;  // an enhanced metafile being recorded or made (image export)
 
 namespace tarvo {
 
+class TBauteil;
 class TEditor;
 class TGruppe;
 
@@ -87,6 +88,9 @@ using TComponentHintEvent =
     std::function<void(TEditor* sender, const std::string& identifier, const std::string& value)>;
 // Sender is the text element whose variables need expanding.
 using TTextVariableEvent = std::function<void(TElement* sender)>;
+// Opens the component editor on a component of the page; true when it ended with OK (the
+// component then holds the editor's work, else it is as before).
+using TComponentEditorEvent = std::function<bool(TEditor* sender, TBauteil& component)>;
 
 // The horizontal and vertical factor of a frame scaling.
 struct TScaleFactors {
@@ -99,9 +103,13 @@ struct TScaleFactors {
 // Show/HideVertexHandles, SetElementSelected, SelectAll, DeselectAll) and the element events
 // (PrepareElementCanvas, ResolveTextVariable); editor_snap.cpp tool modes, cursors, snapping and
 // the coordinate status; editor_undo.cpp undo and redo; editor_io.cpp the element-list and
-// background blocks; grid_dialog.cpp the grid dialog. editor_pending.cpp holds the handlers
-// not built yet, each doing nothing; editor_drop.cpp the library drop (DragOver, DropComponent). The other operations are declared here and defined where they
-// are built.
+// background blocks; editor_clipboard.cpp cut, copy, paste, duplicate and delete;
+// editor_commands.cpp components from the selection and back, nudging, node commands,
+// alignment, colouring and guide lines; grid_dialog.cpp the grid dialog; editor_properties.cpp the
+// property dialogs by element kind (DblClick, EditElementAt, the Edit operations but EditTextRect,
+// which is in editor_tools.cpp) and HighestNumber; editor_style.cpp CopyStyleToSelected.
+// editor_drop.cpp the library drop (DragOver, DropComponent). The other operations are declared
+// here and defined where they are built.
 
 // One page of a drawing on screen: the control that shows and edits it. Drawing units are 0.1 mm;
 // Zoom is device pixels per drawing unit; client pixels are relative to the control, device
@@ -126,6 +134,8 @@ class TEditor : public vcl::TPaintBox {
   TComponentHintEvent OnComponentHint;
   TTextVariableEvent OnGetTextVariable;
   TEditorNotifyEvent OnComponentEdited;
+  // The component dialog's component-editor button; the button stays disabled while it is empty.
+  TComponentEditorEvent OnOpenComponentEditor;
   gdi::Point DownPoint{0, 0};  // client pixels of the last press, shifted by drag corrections
   gdi::Point UpPoint{0, 0};    // client pixels of the last release
   bool Moving = false;
@@ -234,6 +244,8 @@ class TEditor : public vcl::TPaintBox {
   virtual void ShowSelectionFrame();
   virtual void ShowVertexHandles();
   virtual void HideHint();  // empty; the library view erases its insertion marker
+  // Whether e is the highlighted entry of the library view; never on a page.
+  virtual bool IsHighlightedEntry(const TElement& e) const;
 
   // ---- Page state and painting ----
   // Draws the page onto a print or preview canvas: every element of both layers, no overlays.

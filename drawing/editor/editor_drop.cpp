@@ -12,19 +12,6 @@
 namespace tarvo {
 namespace {
 
-// The largest number among the page's top-level components with exactly this prefix, leaving
-// one component out; 0 when there is none.
-std::int32_t HighestPrefixNumber(const TElementList& elements, const std::string& prefix,
-                                 const TElement* except) {
-  std::int32_t highest = 0;
-  for (const auto& e : elements) {
-    if (e.get() == except || e->Kind != ekBauteil) continue;
-    const auto& c = static_cast<const TBauteil&>(*e);
-    if (c.Prefix == prefix) highest = std::max(highest, c.Number);
-  }
-  return highest;
-}
-
 float Thousandths(float v) {
   return float(std::nearbyint(double(v) * 1000.0) / 1000.0);
 }
@@ -74,10 +61,12 @@ void TEditor::DragOver(QObject* source, int x, int y, vcl::TDragState, bool& acc
     for (auto& e : Elements) e->SetSelected(false);
     FireChange();
     LibraryDropInserted = true;
-    LibraryDropElement = incoming.front().get();
+    auto& comp = static_cast<TBauteil&>(*incoming.front());
+    // The page's highest number, not counting the number the copy brings along.
+    const std::int32_t highest = comp.AutoNumber ? HighestNumber(comp.Prefix) : 0;
+    LibraryDropElement = &comp;
     Elements.push_back(std::move(incoming.front()));
-    auto& comp = static_cast<TBauteil&>(*LibraryDropElement);
-    if (comp.AutoNumber) comp.SetNumber(HighestPrefixNumber(Elements, comp.Prefix, &comp) + 1);
+    if (comp.AutoNumber) comp.SetNumber(highest + 1);
     if (BackgroundMode) comp.SetBackground(true);
   } else {
     library->DragCursor = vcl::crNone;

@@ -17,6 +17,7 @@
 #include "platform/gdi/cp1252.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/emf.h"
+#include "platform/vcl/paths.h"
 #include "platform/vcl/stream.h"
 #include "platform/win/modal.h"
 
@@ -88,7 +89,7 @@ std::string ChooseExportFile(QWidget* owner, TExportKind kind) {
       dlg.setDefaultSuffix(QStringLiteral("EMF"));
       break;
   }
-  const QString dir = gdi::Cp1252ToQString(SaveBMPDir);
+  const QString dir = vcl::PathToQString(SaveBMPDir);
   if (!SaveBMPDir.empty() && QDir(dir).exists()) dlg.setDirectory(dir);
   if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
   return QFile::encodeName(dlg.selectedFiles().front()).toStdString();
@@ -179,8 +180,8 @@ void TEditor::ExportImage() {
           break;
         }
       }
-      SaveBMPDir = gdi::QStringToCp1252(QFileInfo(QFile::decodeName(path.c_str())).absolutePath() +
-                                        QLatin1Char('/'));
+      SaveBMPDir =
+          vcl::QStringToPath(QFileInfo(vcl::PathToQString(path)).absolutePath() + QLatin1Char('/'));
     }
   } catch (const std::exception& ex) {
     // The export stops here; the page is as it was, and the user reads why.

@@ -42,32 +42,7 @@ void TEditor::DeleteBackground() {
   for (const auto& e : Elements) e->SetSelected(e->Background);
   Invalidate();
   ShowSelectionFrame();
-  // Deleting the selection: one undo step, then every selected element that may go.
-  if (!DirectDelete) {
-    if (!FrameShown) {
-      Update();
-      return;
-    }
-    if (ToolMode != tmPlace) PushUndo();
-  }
-  for (std::size_t i = 0; i < Elements.size();) {
-    TElement& e = *Elements[i];
-    if (!e.Selected || e.Undeletable) {
-      ++i;
-      continue;
-    }
-    InvalidateElement(e);
-    if (Changer.Element() == &e) Changer.Clear();
-    if (NodeEditElement == &e) {
-      NodeEditElement = nullptr;
-      NodeEditIndex = -1;
-    }
-    Elements.erase(Elements.begin() + std::ptrdiff_t(i));
-  }
-  if (NodesShown) HideVertexHandles();
-  if (FrameShown) HideSelectionFrame();
-  Update();
-  FireChange();
+  DeleteSelection();
 }
 
 }  // namespace tarvo

@@ -48,7 +48,8 @@ void TEditor::CopyStyleToSelected(TElementList& list, TElement& templ) {
     } else if (e.Kind == ekGruppe) {
       CopyStyleToSelected(static_cast<TGruppe&>(e).Members, templ);
     } else {
-      if (templ.Kind == ekText) continue;
+      // A pin label is a text too: its pen and fill words are no shape's style.
+      if (IsTextKind(templ)) continue;
       InvalidateElement(e);
       CopyAttributeWords(e, templ);
       e.NoOutline = templ.NoOutline;

@@ -2,6 +2,7 @@
 // mouse while it is drawn, when it stays and when it is discarded; the zoom tool; and the text
 // block dialog that the text block tool opens.
 #include "drawing/editor/editor_tools.h"
+#include "platform/vcl/paths.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -215,7 +216,7 @@ void PressBitmap(TEditor& ed, TFloatPoint p) {
   dlg.setDefaultSuffix(QStringLiteral("BMP"));
   // File names here keep their case; the filter takes both spellings.
   dlg.setNameFilter(QStringLiteral("Bitmaps (*.BMP *.bmp)"));
-  const QString dir = gdi::Cp1252ToQString(LoadBMPDir);
+  const QString dir = vcl::PathToQString(LoadBMPDir);
   if (!LoadBMPDir.empty() && QDir(dir).exists()) dlg.setDirectory(dir);
   if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   const QString file = dlg.selectedFiles().front();
@@ -233,7 +234,7 @@ void PressBitmap(TEditor& ed, TFloatPoint p) {
   ed.SetElementSelected(added, true);
   ed.ShowVertexHandles();
   ed.ShowSelectionFrame();
-  LoadBMPDir = gdi::QStringToCp1252(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+  LoadBMPDir = vcl::QStringToPath(QFileInfo(file).absolutePath() + QLatin1Char('/'));
 }
 
 void PressZoom(TEditor& ed) {

@@ -10,11 +10,10 @@
 
 #include "drawing/editor/editor.h"
 #include "drawing/model/globals.h"
-#include "platform/win/modal.h"
 
 namespace tarvo {
 
-TRasterDlg::TRasterDlg(QWidget* owner) : QDialog(owner) {
+TRasterDlg::TRasterDlg(QWidget* owner) : TTarvoDialog(owner, RasterDlgHelpId) {
   setWindowTitle(QStringLiteral("Rastereigenschaften"));
   GroupBox1 = new QGroupBox(QStringLiteral("Raster"), this);
   Label1 = new QLabel(QStringLiteral("Rasterabstand in 1/10 mm"), GroupBox1);
@@ -39,6 +38,7 @@ TRasterDlg::TRasterDlg(QWidget* owner) : QDialog(owner) {
   buttons->addStretch();
   buttons->addWidget(OKBtn);
   buttons->addWidget(CancelBtn);
+  buttons->addWidget(HelpBtn());
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(GroupBox1);
   layout->addLayout(buttons);
@@ -56,9 +56,8 @@ void TRasterDlg::SetSprache() {
   CancelBtn->setText(QStringLiteral("&Cancel"));
 }
 
-void TRasterDlg::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  SE_Raster->setFocus();
+QWidget* TRasterDlg::InitialFocus() {
+  return SE_Raster;
 }
 
 void TEditor::GridDialog() {
@@ -66,7 +65,7 @@ void TEditor::GridDialog() {
   dlg.SE_Raster->setValue(Grid);  // a spacing below 1 from a file shows as 1
   dlg.CB_RasterSichtbar->setChecked(GridVisible);
   dlg.CB_Kontrast->setChecked(GridContrast);
-  if (win::ExecModal(dlg) != QDialog::Accepted) return;
+  if (dlg.Execute() != mrOk) return;
   Grid = dlg.SE_Raster->value();
   GridVisible = dlg.CB_RasterSichtbar->isChecked();
   GridContrast = dlg.CB_Kontrast->isChecked();

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "drawing/editor/dialog.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -9,11 +9,12 @@ class QSpinBox;
 
 namespace tarvo {
 
-// The grid dialog of one page: spacing in drawing units (at least 1), visible and contrast.
-class TRasterDlg : public QDialog {
- public:
-  static constexpr int HelpId = 1500;
+constexpr int RasterDlgHelpId = 1500;
 
+// The grid dialog of one page: spacing in drawing units (at least 1), visible and contrast. Its
+// caller, the editor's grid command, fills and reads its fields.
+class TRasterDlg : public TTarvoDialog {
+ public:
   explicit TRasterDlg(QWidget* owner = nullptr);
 
   QGroupBox* GroupBox1;
@@ -24,11 +25,10 @@ class TRasterDlg : public QDialog {
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
 
-  // The English captions when Language is 1; the German ones are the dialog's own.
-  void SetSprache();
+  void SetSprache() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  QWidget* InitialFocus() override;
 };
 
 }  // namespace tarvo

@@ -388,20 +388,35 @@ void RasterDevice::EndPainting() {
 }
 
 // Beginning a painter costs about as much as drawing a short line, so consecutive figures with the
-// same raster operation, clip and background share one.
+// same raster operation, clip and background share one; on the quick paths a new background is
+// set on it.
 QPainter* RasterDevice::Painter(const DeviceState& s) {
   const auto op = Operation(s.pen.mode);
   if (!op) return nullptr;
+  return Painter(s, *op);
+}
+
+QPainter* RasterDevice::Painter(const DeviceState& s, QPainter::CompositionMode op) {
   const bool clipped = s.clip != nullptr;
-  if (painter_ && painterOp_ == int(*op) && painterBkMode_ == s.bkMode &&
-      painterBkColor_ == s.bkColor && painterClipped_ == clipped &&
-      (!clipped || painterClip_ == s.clip->qregion()))
-    return painter_.get();
+  if (painter_ && painterOp_ == int(op) && painterClipped_ == clipped &&
+      (!clipped || painterClip_ == s.clip->qregion())) {
+    if (painterBkMode_ == s.bkMode && painterBkColor_ == s.bkColor) return painter_.get();
+    if (quick_) {
+      // The background follows the brush colour, so it changes with almost every figure; setting
+      // it costs much less than a new painter.
+      painter_->setBackgroundMode(s.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+      painter_->setBackground(QBrush(ToQColor(s.bkColor)));
+      painterBkMode_ = s.bkMode;
+      painterBkColor_ = s.bkColor;
+      return painter_.get();
+    }
+  }
   EndPainting();
   auto p = std::make_unique<QPainter>();
-  if (!Begin(*p, *image_, s, true)) return nullptr;
+  if (!Begin(*p, *image_, s, false)) return nullptr;
+  p->setCompositionMode(op);
   painter_ = std::move(p);
-  painterOp_ = int(*op);
+  painterOp_ = int(op);
   painterBkMode_ = s.bkMode;
   painterBkColor_ = s.bkColor;
   painterClipped_ = clipped;
@@ -491,6 +506,15 @@ void RasterDevice::Rectangle(const Rect& r, const DeviceState& s) {
 
 void RasterDevice::FillRect(const Rect& r, const DeviceState& s) {
   if (r.IsEmpty() || s.brush.style == bsClear) return;
+  if (quick_) {
+    // The brush is given with the fill; only the painter's clip and origin matter, and they are
+    // those of a fresh one.
+    const QRect visible = Within(r, *image_);
+    if (visible.isEmpty()) return;
+    if (QPainter* p = Painter(s, QPainter::CompositionMode_SourceOver))
+      p->fillRect(visible, ToQBrush(s.brush));
+    return;
+  }
   EndPainting();
   QPainter p;
   if (!Begin(p, *image_, s, false)) return;
@@ -568,6 +592,51 @@ void RasterDevice::RoundRect(const Rect& r, Size corner, const DeviceState& s) {
 
 void RasterDevice::TextOut(Point pt, std::string_view text, const Rect* clip,
                            const DeviceState& s) {
+  if (!quick_ || clip) return TextOutGeneral(pt, text, clip, s);
+  if (text.empty()) return;
+  Font key = s.font;
+  key.color = 0;
+  if (!haveFont_ || !(key == font_)) {
+    font_ = key;
+    qfont_ = QtFont(s.font);
+    const QFontMetrics m(qfont_);
+    ascent_ = m.ascent();
+    descent_ = m.descent();
+    haveFont_ = true;
+  }
+  const QString str = Cp1252ToQString(text);
+  const bool centre = (s.textAlign & TA_CENTER) == TA_CENTER;
+  const bool right = !centre && (s.textAlign & TA_RIGHT);
+  // The width only places the text or its cell; left-aligned transparent text needs none.
+  const int w =
+      centre || right || s.bkMode == OPAQUE ? QFontMetrics(qfont_).horizontalAdvance(str) : 0;
+  const int h = ascent_ + descent_;
+  int x = 0, y = 0;
+  if (centre)
+    x = -(w / 2);
+  else if (right)
+    x = -w;
+  if ((s.textAlign & TA_BASELINE) == TA_BASELINE)
+    y = -ascent_;
+  else if (s.textAlign & TA_BOTTOM)
+    y = -h;
+  QPainter* pp = Painter(s, QPainter::CompositionMode_SourceOver);
+  if (!pp) return;
+  QPainter& p = *pp;
+  p.translate(pt.x, pt.y);
+  if (s.font.escapement % 3600 != 0) p.rotate(-s.font.escapement / 10.0);
+  if (s.bkMode == OPAQUE) p.fillRect(QRect(x, y, w, h), ToQColor(s.bkColor));
+  p.setBackgroundMode(Qt::TransparentMode);
+  p.setFont(qfont_);
+  p.setPen(ToQColor(s.font.color));
+  p.drawText(QPoint(x, y + ascent_), str);
+  // Back to the state of the shared painter.
+  p.resetTransform();
+  p.setBackgroundMode(s.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+}
+
+void RasterDevice::TextOutGeneral(Point pt, std::string_view text, const Rect* clip,
+                                  const DeviceState& s) {
   if (text.empty()) return;
   if (clip && clip->IsEmpty()) return;
   EndPainting();

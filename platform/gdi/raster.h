@@ -44,6 +44,11 @@ class RasterDevice : public Device {
   Size TextExtent(std::string_view text, const DeviceState& s) override;
   void StretchDib(const Rect& dst, const Dib& dib, const DeviceState& s) override;
 
+  // The quick paths (on by default) give the very pixels of the general ones, cheaper: fills and
+  // text share the open painter, and the font of the last text is kept. Off, every primitive takes
+  // the general path, which is what the tests compare the quick paths with.
+  void SetQuickPaths(bool on) { quick_ = on; }
+
  private:
   enum class Figure { Ellipse, Arc, Chord, Pie };
   void Curve(Figure f, const Rect& r, Point start, Point end, const DeviceState& s);
@@ -51,6 +56,8 @@ class RasterDevice : public Device {
                     const DeviceState& s);
 
   QPainter* Painter(const DeviceState& s);  // null when the pen mode draws nothing
+  QPainter* Painter(const DeviceState& s, QPainter::CompositionMode op);
+  void TextOutGeneral(Point p, std::string_view text, const Rect* clip, const DeviceState& s);
   void EndPainting();
 
   QImage* image_;
@@ -61,6 +68,12 @@ class RasterDevice : public Device {
   Color painterBkColor_ = 0;
   bool painterClipped_ = false;
   QRegion painterClip_;
+  bool quick_ = true;
+  // The last text's font without its colour, and what Qt makes of it.
+  Font font_;
+  bool haveFont_ = false;
+  QFont qfont_;
+  int ascent_ = 0, descent_ = 0;
 };
 
 }  // namespace gdi

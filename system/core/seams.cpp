@@ -8,6 +8,12 @@
 
 void Seams::ModuleTrace(const char*, const char*) {}
 
+bool Seams::ProgressText(const char*) {
+  return false;
+}
+
+void Seams::ProgressPercent(LONG, LONG) {}
+
 char* Seams::TskResStr(TskKovaModule*, SHORT) {
   return nullptr;
 }

@@ -35,6 +35,10 @@ class Seams {
   // The host's idle-enabled flag. Default: nothing.
   virtual void TskIdleEnable();
   virtual void TskIdleDisable();
+  // The main frame's status-bar progress: the status text (empty ends the progress), false when
+  // there is no main frame; and the indicator. Default: false and nothing.
+  virtual bool ProgressText(const char* text);
+  virtual void ProgressPercent(LONG done, LONG total);
 };
 
 // Not exported: the module host installs the services from inside the library, and modules reach

@@ -2,6 +2,8 @@
 // order. A subsystem that is not part of the library has no step here.
 #include "system/core/dirpath.h"
 #include "system/core/ini.h"
+#include "system/core/notify.h"
+#include "system/core/profiler.h"
 #include "system/core/str.h"
 #include "system/core/timer.h"
 #include "system/core/trace.h"
@@ -27,11 +29,15 @@ void HostManagersInit() {
   Step("IniModuleInit", [] { IniModuleInit(); });
   Step("StrInit", [] { StrInit(); });
   Step("WinModuleInit", [] { WinModuleInit(); });
+  Step("NotModuleInit", [] { NotModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
+  Step("PrfModuleInit", [] { PrfModuleInit(); });
 }
 
 void HostManagersExit() {
+  Step("PrfModuleExit", [] { PrfModuleExit(); });
   Step("TmrModuleExit", [] { TmrModuleExit(); });
+  Step("NotModuleExit", [] { NotModuleExit(); });
   Step("WinModuleExit", [] { WinModuleExit(); });
   Step("IniModuleExit", [] { IniModuleExit(); });
   Step("DirModuleExit", [] { DirModuleExit(); });

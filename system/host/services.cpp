@@ -64,6 +64,14 @@ class HostSeams : public WinSeams {
   }
   void TskIdleEnable() override { gIdleEnabled = true; }
   void TskIdleDisable() override { gIdleEnabled = false; }
+  bool ProgressText(const char* text) override {
+    CMainFrame* f = WinMainFrameGet();
+    if (f) f->MainFrameProgressText(text);
+    return f != nullptr;
+  }
+  void ProgressPercent(LONG done, LONG total) override {
+    if (CMainFrame* f = WinMainFrameGet()) f->MainFrameProgress(done, total);
+  }
 };
 
 const LqResource* ModuleResource(TskKovaModule* module, std::uint16_t type, std::uint32_t id) {

@@ -280,7 +280,9 @@ TEST_F(MainWindowTest, RecentFilesComeBackInTheirOrderBeforeExit) {
     const int exit = int(items.indexOf(form.Beenden1));
     ASSERT_GE(exit, 6);
     EXPECT_TRUE(items[exit - 2]->text().endsWith("/d/4.tvx"));
-    EXPECT_TRUE(items[exit - 5]->text().endsWith("/a/Erste.tvx"));
+    // The menu shows the names in lower case; the list keeps them as they are.
+    EXPECT_TRUE(items[exit - 5]->text().endsWith("/a/erste.tvx"));
+    EXPECT_EQ(items[exit - 5]->toolTip(), "/a/Erste.tvx");
     form.close();
   }
   EXPECT_EQ(vcl::TIniFile(dir_ + "TARVO50.INI").ReadString("MRU", "MRU0", ""), "/a/Erste.tvx");
@@ -301,6 +303,19 @@ TEST_F(MainWindowTest, ADrawingNamedOnTheCommandLineIsReadByItsAbsolutePath) {
   ASSERT_EQ(form.Pages.size(), 1u);
   EXPECT_EQ(form.CurrentPage, form.Pages[0]);
   EXPECT_EQ(form.Blatt_Tabs->count(), 1);
+}
+
+TEST_F(MainWindowTest, ACommandLinePathKeepsTheFileSystemsBytes) {
+  // A name with a character outside Windows-1252 and one inside it, as the file system spells them.
+  for (const std::string name : {"Plan-\xE2\x82\xAC\xE2\x86\x92.TVX", "Gr\xC3\xBC\xC3\x9F.TVX"}) {
+    TForm1 form;
+    form.SplashTimerTimer();
+    ASSERT_TRUE(form.WriteDrawingFile(dir_ + name));
+    form.FileName.clear();
+    form.OpenCommandLineFile(dir_ + name);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(form.FileName, dir_ + name);
+  }
 }
 
 TEST_F(MainWindowTest, ADialogsHelpIdentifierReachesTheHelpService) {

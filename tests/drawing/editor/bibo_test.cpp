@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include <QLineEdit>
+
 #include "bibo_fixture.h"
+#include "drawing/editor/component_dialog.h"
 #include "drawing/model/block.h"
 #include "drawing/model/globals.h"
 #include "mouse_fixture.h"
@@ -259,6 +262,48 @@ TEST(LibraryView, OnlyComponentsStayAndTheyLoseTheirNumbers) {
   ASSERT_EQ(v.Elements.size(), 1u);
   EXPECT_EQ(comp.Number, 0);
   EXPECT_EQ(comp.NameLabel->Text, "R0");
+}
+
+TEST(LibraryView, NewAndEditedEntriesGoThroughTheComponentDialog) {
+  HostedLibrary lib;
+  TBibo& v = *lib.view;
+  lib.Add(MakeComponentOf(0, 0, 20, 20)).Highlighted = true;
+  v.Relayout();
+  int changes = 0;
+  v.OnEntriesChanged = [&](TEditor*) { ++changes; };
+  std::vector<std::string> described;
+  win::ScopedModalHandler dialogs([&](QDialog& d) {
+    auto& dlg = dynamic_cast<TBauteilDlg&>(d);
+    dlg.E_Beschreibung->setText(QStringLiteral("Capacitor"));
+    described.push_back("shown");
+    return int(QDialog::Accepted);
+  });
+  v.NewEntry();
+  ASSERT_EQ(v.Elements.size(), 2u);
+  ASSERT_EQ(v.Elements[1]->Kind, ekBauteil);
+  TBauteil& made = lib.Entry(1);
+  EXPECT_EQ(made.Description, "Capacitor");
+  EXPECT_FALSE(lib.Entry(0).Highlighted);
+  EXPECT_EQ(described.size(), 1u);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(v.RowBottoms.size(), 2u);
+
+  // A double click edits the highlighted entry; on an empty place it opens nothing but still
+  // reports a change. The press that follows a double click is swallowed.
+  v.MouseMove(0, 150, 50);
+  ASSERT_TRUE(made.Highlighted);
+  made.Description.clear();
+  v.DblClick();
+  EXPECT_EQ(made.Description, "Capacitor");
+  EXPECT_EQ(described.size(), 2u);
+  EXPECT_TRUE(v.SkipNextDown);
+  v.MouseDown(vcl::mbLeft, vcl::ssLeft, 50, 50);
+  EXPECT_FALSE(v.SkipNextDown);
+  EXPECT_FALSE(lib.Entry(0).Highlighted);  // swallowed
+  made.Highlighted = false;
+  v.DblClick();
+  EXPECT_EQ(described.size(), 2u);
+  EXPECT_EQ(changes, 3);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "drawing/model/rectangle.h"
 #include "drawing/model/text.h"
 #include "mouse_fixture.h"
+#include "platform/win/modal.h"
 
 namespace tarvo {
 namespace {
@@ -300,6 +301,7 @@ TEST(EditorMouse, ADialogFromAPressLeavesNoButtonDownAndADoubleClickSwallowsNoLa
   HostedPage page;
   TEditor& e = *page.ed;
   TwoRects r(e);
+  win::ScopedModalHandler noDialog([](QDialog&) { return int(QDialog::Rejected); });
   // The platform's double click: press, release, the double click's press, the double click,
   // release.
   Click(e, 150, 120);

@@ -400,8 +400,9 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   EXPECT_FALSE(HostStoreReadString("Settings", "WindowPos").empty());
 
   TskExit();  // the last query failed: nothing happens
-  EXPECT_EQ(HostManagerLog(), (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit",
-                                                        "WinModuleInit", "TmrModuleInit"}));
+  EXPECT_EQ(HostManagerLog(),
+            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
+                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit"}));
   ASSERT_NE(HostModules(), nullptr);
   refusing->agree = true;
   EXPECT_TRUE(TskExitKovaQuery());
@@ -409,8 +410,9 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   EXPECT_EQ(HostModules(), nullptr);
   EXPECT_EQ(HostManagerLog(),
             (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
-                                      "TmrModuleInit", "TmrModuleExit", "WinModuleExit",
-                                      "IniModuleExit", "DirModuleExit"}));
+                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
+                                      "PrfModuleExit", "TmrModuleExit", "NotModuleExit",
+                                      "WinModuleExit", "IniModuleExit", "DirModuleExit"}));
   delete frame;
   unsetenv("LQ_HOME");
   unsetenv("XDG_CONFIG_HOME");
