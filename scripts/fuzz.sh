@@ -5,7 +5,8 @@
 # fuzz/corpus-dib and tests/platform/gdi/bmp. New inputs go to build-fuzz/corpus[-dib],
 # findings to build-fuzz/findings/. Inputs may grow to 1 MiB from the start (no length ramp), so
 # long chains and large pictures are reached.
-# Usage: [FUZZ_TARGET=dib_fuzzer] scripts/fuzz.sh [seconds] [extra libFuzzer options...]
+# ini_fuzzer and document_fuzzer start from an empty corpus in build-fuzz.
+# Usage: [FUZZ_TARGET=dib_fuzzer|ini_fuzzer|document_fuzzer] scripts/fuzz.sh [seconds] [extra libFuzzer options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -15,13 +16,11 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DTARVO_FUZZ=ON -DTARVO_SANITIZE=ON -DTARVO_BENCH=OFF >/dev/null
 target=${FUZZ_TARGET:-block_fuzzer}
 cmake --build "$build" --target "$target" -j4
-if [ "$target" = dib_fuzzer ]; then
-  corpus="$build/corpus-dib"
-  seeds=(fuzz/corpus-dib tests/platform/gdi/bmp)
-else
-  corpus="$build/corpus"
-  seeds=(fuzz/corpus)
-fi
+case "$target" in
+  dib_fuzzer) corpus="$build/corpus-dib"; seeds=(fuzz/corpus-dib tests/platform/gdi/bmp) ;;
+  block_fuzzer) corpus="$build/corpus"; seeds=(fuzz/corpus) ;;
+  *) corpus="$build/corpus-${target%_fuzzer}"; seeds=() ;;  # ini_fuzzer, document_fuzzer
+esac
 mkdir -p "$corpus" "$build/findings"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
@@ -29,4 +28,4 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_supp
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 exec "$build/bin/$target" -max_total_time="$seconds" -max_len=1048576 -len_control=0 \
   -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/findings/" -print_final_stats=1 "$@" \
-  "$corpus" "${seeds[@]}"
+  "$corpus" ${seeds[@]+"${seeds[@]}"}

@@ -86,6 +86,8 @@ TForm1::TForm1(TRole role, QWidget* parent) : QMainWindow(parent), role_(role) {
   setObjectName(role == TRole::MainWindow ? "Form1" : "BauteilEditor");
   BuildLayout();
   ConnectDocumentCommands();
+  ConnectToolModes();
+  ConnectEditCommands();
   FormCreate();
 }
 
@@ -889,6 +891,9 @@ void TForm1::CreatePage(const std::string& name) {
   page->FileNameRef = &FileName;
   page->OnViewScrolled = [this](TEditor*, bool h, bool v) { EditorViewScrolled(h, v); };
   page->OnToolFinished = [this](TEditor*) { SetSelectMode(); };
+  page->OnChange = [this](TEditor* sender) { SelectionChanged(sender); };
+  page->OnCreatingChanged = [this](TEditor* sender) { SetMenuStateForEditing(sender); };
+  page->OnComponentEdited = [this](TEditor*) { ComponentEdited(); };
   page->OnCursorStatus = [this](TEditor* sender, const std::string& x, const std::string& y,
                                 const std::string& dx, const std::string& dy, float zoom,
                                 gdi::Point) { ShowCursorStatus(sender, x, y, dx, dy, zoom); };
@@ -951,6 +956,7 @@ void TForm1::ShowPage(int index) {
   PB_Horz->update();
   PB_Vert->update();
   ShowGridStatus(index);
+  SelectionChanged(CurrentPage);
 }
 
 void TForm1::DeletePage(int index) {
@@ -1013,16 +1019,7 @@ void TForm1::EditorViewScrolled(bool horizontal, bool vertical) {
 
 void TForm1::SetSelectMode() {
   TB_Standard->setChecked(true);
-  if (const int sel = SelectedPage(); sel >= 0) {
-    Pages[std::size_t(sel)]->ToolMode = tmSelect;
-    Pages[std::size_t(sel)]->ApplyMode();
-  }
-  L_Hint1->setText(tarvo::English()
-                       ? "Edit: Use mode to select, move, delete elements ..."
-                       : U("Bearbeiten: Elemente auswählen, verschieben, löschen ..."));
-  L_Hint2->setText(tarvo::English() ? "<Shift> disables grid-capture, <Space> = zoom"
-                                    : U("<Umschalt> schaltet den Rasterfang aus, "
-                                        "<Leertaste> = Zoom"));
+  TB_ModeClick(TB_Standard);
 }
 
 // ---- Settings ----

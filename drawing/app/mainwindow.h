@@ -90,6 +90,59 @@ class TForm1 : public QMainWindow {
   // The select tool on the current page, with its status-line hints.
   void SetSelectMode();
 
+  // Tool modes and the window's keys (toolmodes.cpp). Keys are the platform's key codes
+  // (32 space, 37 to 40 arrows, 46 Delete, 107 and 109 numeric plus and minus, 116 to 118 F5 to
+  // F7); each handler answers whether it used the key up.
+  void TB_ModeClick(QAction* sender);
+  QAction* ModeButton(std::uint8_t mode) const;  // the button of a tool mode, or null
+  bool FormShortCut(int key);
+  bool FormKeyDown(int key);
+  bool FormKeyUp(int key);
+  // Enables the mode buttons and binds them and the key preview.
+  void ConnectToolModes();
+
+  // Editing commands of the current page (editcommands.cpp).
+  void UndoClick();
+  void TB_RedoClick();
+  void Ausschneiden1Click();
+  void Kopieren1Click();
+  void Einfuegen1Click();
+  void Duplizieren1Click();
+  void Loeschen1Click();
+  void Allesmarkieren1Click();
+  void Eigenschaften1Click();
+  void Nachvornestellen1Click();
+  void Nachhintenstellen1Click();
+  void TB_RotierenClick();
+  void TB_SpiegelnHClick();
+  void TB_SpiegelnVClick();
+  void Gruppebilden1Click();
+  void Gruppeauflsen1Click();
+  void NeueHilfslinie1Click();
+  void NeueHilfslinieHorizontal1Click();
+  void Bauteilerstellen1Click();
+  void Bauteilauflsen1Click();
+  void BitmapExport1Click();
+  void Einfrben1Click();
+  void NeuerKnoten1Click();
+  void Knotenentfernen1Click();
+  void Popup_AusrichtenClick(int code);
+  void TB_RasterClick();
+  void PopupRasterClick(int spacing);
+  void Popup_RasterPopup();
+  void SB_LineDefaultClick();
+  void SB_FillDefaultClick();
+  void ComponentEdited();
+  void Optionen1Click();
+  void HintergrundbearbeitenClick();
+  // Enables the editing commands' items and buttons and binds them.
+  void ConnectEditCommands();
+
+  // Menu and button state (menustate.cpp).
+  void SelectionChanged(TEditor* sender);
+  void SetMenuStateForEditing(TEditor* sender);
+  void Bauteil1Click();  // the components menu opens
+
   // Splash, about box and help.
   void ShowSplash();
   void CloseSplash();
@@ -306,6 +359,8 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<vcl::TIniFile> SettingsFile;
   std::uint8_t SpaceZoomMode = 0;
   bool SpaceZoomActive = false;
+  // The controls switched off while an element is under construction, to be switched on again.
+  std::vector<QAction*> DisabledForEditing;
   TPalette ScreenPalette;  // handed to every page
   std::vector<TEditor*> Pages;
   TEditor* CurrentPage = nullptr;

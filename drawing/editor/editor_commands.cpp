@@ -1,103 +1,20 @@
 // The page's further editing commands: components from the selection and back, nudging, node
 // insertion and deletion, alignment, colouring and the guide lines.
-#include <QColorDialog>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "drawing/editor/editor.h"
+#include "drawing/editor/style_dialogs.h"
 #include "drawing/model/component.h"
 #include "drawing/model/globals.h"
 #include "drawing/model/polyline.h"
 #include "platform/vcl/keyboard.h"
-#include "platform/vcl/stream.h"
 #include "platform/win/modal.h"
 
 namespace tarvo {
 namespace {
-
-constexpr int CustomColorCount = 16;
-
-// The folder the custom colours are kept in, with a trailing '/'.
-std::string ProgramFolderOfEditor() {
-  std::string dir;
-  if (const char* home = std::getenv("TARVO_HOME"); home && *home)
-    dir = home;
-  else
-    dir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  if (dir.empty()) dir = ".";
-  if (dir.back() != '/') dir += '/';
-  return dir;
-}
-
-// "COLORS.DAT" in the program folder, found whatever the case of its name.
-std::string ColorsFile() {
-  const std::string dir = ProgramFolderOfEditor();
-  const QDir qdir(QFile::decodeName(dir.c_str()));
-  for (const QString& name : qdir.entryList(QDir::Files)) {
-    if (name.compare(QStringLiteral("COLORS.DAT"), Qt::CaseInsensitive) == 0)
-      return dir + QFile::encodeName(name).toStdString();
-  }
-  return dir + "COLORS.DAT";
-}
-
-// The 16 custom colours as lines ColorA= to ColorP=, each value six lower-case hex digits of the
-// colour reference ($00BBGGRR); an empty value is an unset colour. Lines that say anything else
-// are passed over.
-using TCustomColors = std::array<std::optional<gdi::Color>, CustomColorCount>;
-
-TCustomColors ReadCustomColors(const std::string& path) {
-  TCustomColors colors;
-  QFile f(QFile::decodeName(path.c_str()));
-  if (!f.open(QIODevice::ReadOnly)) return colors;
-  // A sane file has 16 short lines; a huge one is not read further.
-  for (int lines = 0; lines < 256 && !f.atEnd(); ++lines) {
-    const QByteArray line = f.readLine(256).trimmed();
-    if (line.size() < 7 || !line.startsWith("Color") || line[6] != '=') continue;
-    const int index = line[5] - 'A';
-    if (index < 0 || index >= CustomColorCount) continue;
-    const QByteArray value = line.mid(7);
-    if (value.isEmpty() || value.size() > 6) continue;
-    bool ok = false;
-    const unsigned v = value.toUInt(&ok, 16);
-    if (ok) colors[std::size_t(index)] = gdi::Color(v & 0xFFFFFF);
-  }
-  return colors;
-}
-
-void WriteCustomColors(const std::string& path, const TCustomColors& colors) {
-  std::string text;
-  for (int i = 0; i < CustomColorCount; ++i) {
-    text += "Color";
-    text += char('A' + i);
-    text += '=';
-    if (const auto& c = colors[std::size_t(i)]) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%.6x", unsigned(*c & 0xFFFFFF));
-      text += hex;
-    }
-    text += '\n';
-  }
-  vcl::TAtomicFileStream file(path);
-  file.WriteBuffer(text.data(), std::int64_t(text.size()));
-  file.Commit();
-}
-
-QColor ToQColor(gdi::Color c) {
-  return QColor(gdi::GetRValue(c), gdi::GetGValue(c), gdi::GetBValue(c));
-}
-
-gdi::Color FromQColor(const QColor& c) {
-  return gdi::RGB(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
-}
 
 // The index in the chain's points of the node the node menu was opened on, or none when the
 // element is no longer a chain of the page or the node no longer exists.
@@ -125,10 +42,6 @@ TFloatPoint Midpoint(TFloatPoint a, TFloatPoint b) {
 }
 
 }  // namespace
-
-// The component dialog is defined with the other property dialogs; without them a new component
-// keeps its empty labels.
-[[gnu::weak]] void TEditor::EditComponent(TElement&) {}
 
 void TEditor::MakeComponent() {
   // The new component goes to the end of the list, where an element under construction must
@@ -349,31 +262,21 @@ void TEditor::AlignSelection(int code) {
 
 void TEditor::ColorizeElements() {
   if (ButtonDown) return;
-  QColorDialog dlg(this);
-  dlg.setOption(QColorDialog::DontUseNativeDialog);
-  const std::string path = ColorsFile();
-  const TCustomColors stored = ReadCustomColors(path);
-  for (int i = 0; i < CustomColorCount; ++i) {
-    QColorDialog::setCustomColor(
-        i, stored[std::size_t(i)] ? ToQColor(*stored[std::size_t(i)]) : QColor(Qt::white));
-  }
-  if (win::ExecModal(dlg) != QDialog::Accepted) return;
-
-  const QColor chosen = dlg.selectedColor().isValid() ? dlg.selectedColor() : dlg.currentColor();
+  TColorDialog dlg;
+  const std::string file = CustomColorsFile();
+  if (!file.empty()) dlg.CustomColors = LoadCustomColors(file);
+  // A cancelled dialog writes nothing.
+  if (!dlg.Execute(this)) return;
   PushUndo();
   for (const auto& e : Elements) {
-    if (e->Selected) e->SetColor(FromQColor(chosen));
+    if (e->Selected) e->SetColor(dlg.Color);
   }
-  TCustomColors colors;
-  for (int i = 0; i < CustomColorCount; ++i) {
-    const gdi::Color c = FromQColor(QColorDialog::customColor(i));
-    // A slot the file left unset and the user did not fill stays unset.
-    if (stored[std::size_t(i)] || c != White) colors[std::size_t(i)] = c;
-  }
-  try {
-    WriteCustomColors(path, colors);
-  } catch (const std::exception& ex) {
-    win::MessageBox(this, ex.what(), "Tarvo", win::MB_OK | win::MB_ICONWARNING);
+  if (!file.empty() && !SaveCustomColors(file, dlg.CustomColors)) {
+    win::MessageBox(this,
+                    Language == 1
+                        ? "The custom colours could not be saved in " + file + "."
+                        : "Die eigenen Farben konnten nicht in " + file + " gespeichert werden.",
+                    "Tarvo", win::MB_OK | win::MB_ICONWARNING);
   }
   FireChange();
 }

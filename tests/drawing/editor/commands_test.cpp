@@ -324,9 +324,9 @@ TEST_F(Colorize, TheChosenColourGoesToTheSelectionAndTheCustomColoursToTheFile) 
   QFile f(file());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray text = f.readAll();
-  EXPECT_TRUE(text.startsWith("ColorA=0000ff\nColorB=ff0000\nColorC=\n")) << text.constData();
-  EXPECT_TRUE(text.endsWith("ColorP=123456\n")) << text.constData();
-  EXPECT_EQ(text.count('\n'), 16);
+  for (const char* line :
+       {"ColorA=0000ff\r\n", "ColorB=ff0000\r\n", "ColorC=\r\n", "ColorP=123456\r\n"})
+    EXPECT_TRUE(text.contains(line)) << line << text.constData();
 }
 
 TEST_F(Colorize, CancelLeavesTheFileAndThePageAlone) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QCursor>
 
 #include "drawing/editor/editor.h"
 #include "drawing/model/component.h"
@@ -306,8 +307,14 @@ TEST(EditorMouse, ADialogFromAPressLeavesNoButtonDownAndADoubleClickSwallowsNoLa
   // release.
   Click(e, 150, 120);
   e.MouseDown(vcl::mbLeft, vcl::ssLeft | vcl::ssDouble, 150, 120);
-  e.DblClick();
-  e.SkipNextDown = true;  // as a property dialog opened by the double click leaves it
+  {
+    // The double click opens the rectangle's properties; the user cancels them.
+    win::ScopedModalHandler cancel([](QDialog&) { return int(QDialog::Rejected); });
+    QCursor::setPos(e.mapToGlobal(QPoint(150, 120)));  // the double click reads the cursor
+    e.DblClick();
+    EXPECT_EQ(cancel.Count(), 1);
+  }
+  EXPECT_TRUE(e.SkipNextDown);
   Release(e, 150, 120);
   EXPECT_FALSE(e.ButtonDown);
   Press(e, 320, 120);  // the next real click counts
