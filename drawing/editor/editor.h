@@ -108,8 +108,8 @@ struct TScaleFactors {
 // alignment, colouring and guide lines; grid_dialog.cpp the grid dialog; editor_properties.cpp the
 // property dialogs by element kind (DblClick, EditElementAt, the Edit operations but EditTextRect,
 // which is in editor_tools.cpp) and HighestNumber; editor_style.cpp CopyStyleToSelected.
-// editor_pending.cpp holds DragOver until the library drop is built: it accepts nothing. The
-// other operations are declared here and defined where they are built.
+// editor_drop.cpp the library drop (DragOver, DropComponent). The other operations are declared
+// here and defined where they are built.
 
 // One page of a drawing on screen: the control that shows and edits it. Drawing units are 0.1 mm;
 // Zoom is device pixels per drawing unit; client pixels are relative to the control, device
@@ -156,6 +156,9 @@ class TEditor : public vcl::TPaintBox {
   std::int32_t GrabbedHGuide = -1;
   bool RefMarkerGrabbed = false;
   bool LibraryDropInserted = false;
+  // The component a library drag inserted while LibraryDropInserted is set; null once the page's
+  // elements were replaced. An element of Elements, not owned.
+  TElement* LibraryDropElement = nullptr;
   vcl::TBitmap* ExportBitmap = nullptr;  // owned by the export while it runs
   bool BitmapExport = false;
   TFloatPoint PrintScale{0, 0};
