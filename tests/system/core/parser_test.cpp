@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
+#include "platform/win/modal.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -182,7 +186,11 @@ TEST(ParSource, ReadsAFileWhole) {
   EXPECT_EQ(p.ParOpen(&missing, false, nullptr, eParModeLineEnd, false, false), -1);
   EXPECT_TRUE(p.ParFileEnd());
   FilePath asked(name.c_str());
-  EXPECT_EQ(p.ParOpen(&asked, true, nullptr, eParModeLineEnd, false, false), -1);  // no dialog
+  {
+    win::ScopedModalHandler cancel([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_EQ(p.ParOpen(&asked, true, nullptr, eParModeLineEnd, false, false), -1);
+    EXPECT_EQ(cancel.Count(), 1);
+  }
   std::remove(name.c_str());
   rmdir(folder);
 }
