@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef LQ_THROUGH_LIBRARY
 #include <QDialog>
 
 #include "platform/win/modal.h"
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -186,11 +188,15 @@ TEST(ParSource, ReadsAFileWhole) {
   EXPECT_EQ(p.ParOpen(&missing, false, nullptr, eParModeLineEnd, false, false), -1);
   EXPECT_TRUE(p.ParFileEnd());
   FilePath asked(name.c_str());
+#ifndef LQ_THROUGH_LIBRARY
+  // Asking shows the open dialog; a cancel opens nothing. (Through the library alone there is no
+  // application to show a dialog in.)
   {
     win::ScopedModalHandler cancel([](QDialog&) { return int(QDialog::Rejected); });
     EXPECT_EQ(p.ParOpen(&asked, true, nullptr, eParModeLineEnd, false, false), -1);
     EXPECT_EQ(cancel.Count(), 1);
   }
+#endif
   std::remove(name.c_str());
   rmdir(folder);
 }
