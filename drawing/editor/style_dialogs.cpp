@@ -5,8 +5,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +26,7 @@
 #include "drawing/model/polyline.h"
 #include "platform/gdi/cp1252.h"
 #include "platform/vcl/inifile.h"
+#include "platform/vcl/programfolder.h"
 #include "platform/win/modal.h"
 
 namespace tarvo {
@@ -43,32 +42,6 @@ gdi::Color FromQ(const QColor& q) {
 std::string& BoundColorsFile() {
   static std::string path;
   return path;
-}
-
-std::string WithSlash(std::string s) {
-  if (s.empty() || s.back() != '/') s += '/';
-  return s;
-}
-
-// The program folder as the shell finds it: TARVO_HOME, else the program's folder when it can be
-// written, else the user's data folder.
-std::string ProgramFolderOfColors() {
-  if (const char* home = std::getenv("TARVO_HOME"); home && *home) return WithSlash(home);
-  if (QCoreApplication::instance()) {
-    const std::string exe = WithSlash(gdi::QStringToCp1252(QCoreApplication::applicationDirPath()));
-    if (::access(exe.c_str(), W_OK) == 0) return exe;
-  }
-  std::string data;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    data = xdg;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    data = std::string(h) + "/.local/share";
-  } else {
-    data = "/tmp";
-  }
-  const std::string folder = WithSlash(data) + "Tarvo/";
-  QDir().mkpath(gdi::Cp1252ToQString(folder));
-  return folder;
 }
 
 std::string SlotName(int i) {
@@ -282,7 +255,7 @@ class TLinePreview : public QWidget {
 
 std::string CustomColorsFile() {
   if (!BoundColorsFile().empty()) return BoundColorsFile();
-  return vcl::FindFileNoCase(ProgramFolderOfColors(), "COLORS.DAT");
+  return vcl::FindFileNoCase(vcl::ProgramFolder(), "COLORS.DAT");
 }
 
 void SetCustomColorsFile(std::string path) {
