@@ -91,6 +91,26 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+// The Qt pattern of a hatched brush style; solid for every other style.
+Qt::BrushStyle PatternOf(int style) {
+  switch (style) {
+    case gdi::bsHorizontal:
+      return Qt::HorPattern;
+    case gdi::bsVertical:
+      return Qt::VerPattern;
+    case 4:
+      return Qt::FDiagPattern;
+    case 5:
+      return Qt::BDiagPattern;
+    case gdi::bsCross:
+      return Qt::CrossPattern;
+    case 7:
+      return Qt::DiagCrossPattern;
+    default:
+      return Qt::SolidPattern;
+  }
+}
+
 QPixmap FillStyleSwatch(std::uint8_t style, QSize size, bool enabled) {
   QPixmap pm(size);
   pm.fill(Qt::transparent);
@@ -98,29 +118,7 @@ QPixmap FillStyleSwatch(std::uint8_t style, QSize size, bool enabled) {
   const QColor ink = enabled ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
   p.setPen(QPen(ink, 1));
   QBrush b(ink);
-  switch (style) {
-    case gdi::bsHorizontal:
-      b.setStyle(Qt::HorPattern);
-      break;
-    case gdi::bsVertical:
-      b.setStyle(Qt::VerPattern);
-      break;
-    case 4:
-      b.setStyle(Qt::FDiagPattern);
-      break;
-    case 5:
-      b.setStyle(Qt::BDiagPattern);
-      break;
-    case gdi::bsCross:
-      b.setStyle(Qt::CrossPattern);
-      break;
-    case 7:
-      b.setStyle(Qt::DiagCrossPattern);
-      break;
-    default:
-      b.setStyle(Qt::SolidPattern);
-      break;
-  }
+  b.setStyle(PatternOf(style));
   p.setBrush(b);
   p.drawRect(QRect(4, 4, size.width() - 9, size.height() - 9));
   return pm;
@@ -384,30 +382,10 @@ void TShapePreview::paintEvent(QPaintEvent*) {
     p.setPen(QPen(ToQ(PenColor), PenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   }
   QBrush b(ToQ(BrushColor));
-  switch (BrushStyle) {
-    case gdi::bsClear:
-      b = Qt::NoBrush;
-      break;
-    case gdi::bsHorizontal:
-      b.setStyle(Qt::HorPattern);
-      break;
-    case gdi::bsVertical:
-      b.setStyle(Qt::VerPattern);
-      break;
-    case 4:
-      b.setStyle(Qt::FDiagPattern);
-      break;
-    case 5:
-      b.setStyle(Qt::BDiagPattern);
-      break;
-    case gdi::bsCross:
-      b.setStyle(Qt::CrossPattern);
-      break;
-    case 7:
-      b.setStyle(Qt::DiagCrossPattern);
-      break;
-    default:
-      break;
+  if (BrushStyle == gdi::bsClear) {
+    b = Qt::NoBrush;
+  } else {
+    b.setStyle(PatternOf(BrushStyle));
   }
   p.setBrush(b);
   const int m = 8 + std::min(PenWidth, 20) / 2;
