@@ -150,18 +150,24 @@ void TExportDlg::RB_SWClick() {
   UpdateExportInfo();
 }
 
+// The resolution's slider and labels and the figures of the image they give, for the formats
+// that have a size.
+static void ShowSizeControls(TExportDlg& d, bool on) {
+  for (QWidget* w : {static_cast<QWidget*>(d.GroupBox1), static_cast<QWidget*>(d.TrackBar),
+                     static_cast<QWidget*>(d.Label1), static_cast<QWidget*>(d.Label3),
+                     static_cast<QWidget*>(d.Label5), static_cast<QWidget*>(d.Label7)})
+    w->setEnabled(on);
+  for (QLabel* l : {d.L_Original, d.L_dpi, d.L_Pixel, d.L_Speicher}) l->setVisible(on);
+}
+
 void TExportDlg::RB_GIFClick() {
   GroupBox2->setEnabled(false);
   RB_Farbe->setEnabled(false);
   RB_SW->setEnabled(false);
   RB_Farbe->setChecked(true);
   UpdateExportInfo();
-  for (QWidget* w : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(TrackBar),
-                     static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label3),
-                     static_cast<QWidget*>(Label5)})
-    w->setEnabled(true);
+  ShowSizeControls(*this, true);
   Label7->setEnabled(false);
-  for (QLabel* l : {L_Original, L_dpi, L_Pixel, L_Speicher}) l->setVisible(true);
 }
 
 void TExportDlg::RB_BMPClick() {
@@ -169,11 +175,7 @@ void TExportDlg::RB_BMPClick() {
   RB_Farbe->setEnabled(true);
   RB_SW->setEnabled(true);
   UpdateExportInfo();
-  for (QWidget* w : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(TrackBar),
-                     static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label3),
-                     static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label7)})
-    w->setEnabled(true);
-  for (QLabel* l : {L_Original, L_dpi, L_Pixel, L_Speicher}) l->setVisible(true);
+  ShowSizeControls(*this, true);
 }
 
 void TExportDlg::RB_EMFClick() {
@@ -182,11 +184,7 @@ void TExportDlg::RB_EMFClick() {
   RB_SW->setEnabled(false);
   RB_Farbe->setChecked(true);
   UpdateExportInfo();
-  for (QWidget* w : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(TrackBar),
-                     static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label3),
-                     static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label7)})
-    w->setEnabled(false);
-  for (QLabel* l : {L_Original, L_dpi, L_Pixel, L_Speicher}) l->setVisible(false);
+  ShowSizeControls(*this, false);
 }
 
 bool TExportDlg::FormCloseQuery(bool withOk) {

@@ -5,8 +5,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +26,7 @@
 #include "drawing/model/polyline.h"
 #include "platform/gdi/cp1252.h"
 #include "platform/vcl/inifile.h"
+#include "platform/vcl/programfolder.h"
 #include "platform/win/modal.h"
 
 namespace tarvo {
@@ -43,32 +42,6 @@ gdi::Color FromQ(const QColor& q) {
 std::string& BoundColorsFile() {
   static std::string path;
   return path;
-}
-
-std::string WithSlash(std::string s) {
-  if (s.empty() || s.back() != '/') s += '/';
-  return s;
-}
-
-// The program folder as the shell finds it: TARVO_HOME, else the program's folder when it can be
-// written, else the user's data folder.
-std::string ProgramFolderOfColors() {
-  if (const char* home = std::getenv("TARVO_HOME"); home && *home) return WithSlash(home);
-  if (QCoreApplication::instance()) {
-    const std::string exe = WithSlash(gdi::QStringToCp1252(QCoreApplication::applicationDirPath()));
-    if (::access(exe.c_str(), W_OK) == 0) return exe;
-  }
-  std::string data;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    data = xdg;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    data = std::string(h) + "/.local/share";
-  } else {
-    data = "/tmp";
-  }
-  const std::string folder = WithSlash(data) + "Tarvo/";
-  QDir().mkpath(gdi::Cp1252ToQString(folder));
-  return folder;
 }
 
 std::string SlotName(int i) {
@@ -118,6 +91,26 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+// The Qt pattern of a hatched brush style; solid for every other style.
+Qt::BrushStyle PatternOf(int style) {
+  switch (style) {
+    case gdi::bsHorizontal:
+      return Qt::HorPattern;
+    case gdi::bsVertical:
+      return Qt::VerPattern;
+    case 4:
+      return Qt::FDiagPattern;
+    case 5:
+      return Qt::BDiagPattern;
+    case gdi::bsCross:
+      return Qt::CrossPattern;
+    case 7:
+      return Qt::DiagCrossPattern;
+    default:
+      return Qt::SolidPattern;
+  }
+}
+
 QPixmap FillStyleSwatch(std::uint8_t style, QSize size, bool enabled) {
   QPixmap pm(size);
   pm.fill(Qt::transparent);
@@ -125,29 +118,7 @@ QPixmap FillStyleSwatch(std::uint8_t style, QSize size, bool enabled) {
   const QColor ink = enabled ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
   p.setPen(QPen(ink, 1));
   QBrush b(ink);
-  switch (style) {
-    case gdi::bsHorizontal:
-      b.setStyle(Qt::HorPattern);
-      break;
-    case gdi::bsVertical:
-      b.setStyle(Qt::VerPattern);
-      break;
-    case 4:
-      b.setStyle(Qt::FDiagPattern);
-      break;
-    case 5:
-      b.setStyle(Qt::BDiagPattern);
-      break;
-    case gdi::bsCross:
-      b.setStyle(Qt::CrossPattern);
-      break;
-    case 7:
-      b.setStyle(Qt::DiagCrossPattern);
-      break;
-    default:
-      b.setStyle(Qt::SolidPattern);
-      break;
-  }
+  b.setStyle(PatternOf(style));
   p.setBrush(b);
   p.drawRect(QRect(4, 4, size.width() - 9, size.height() - 9));
   return pm;
@@ -282,7 +253,7 @@ class TLinePreview : public QWidget {
 
 std::string CustomColorsFile() {
   if (!BoundColorsFile().empty()) return BoundColorsFile();
-  return vcl::FindFileNoCase(ProgramFolderOfColors(), "COLORS.DAT");
+  return vcl::FindFileNoCase(vcl::ProgramFolder(), "COLORS.DAT");
 }
 
 void SetCustomColorsFile(std::string path) {
@@ -411,30 +382,10 @@ void TShapePreview::paintEvent(QPaintEvent*) {
     p.setPen(QPen(ToQ(PenColor), PenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   }
   QBrush b(ToQ(BrushColor));
-  switch (BrushStyle) {
-    case gdi::bsClear:
-      b = Qt::NoBrush;
-      break;
-    case gdi::bsHorizontal:
-      b.setStyle(Qt::HorPattern);
-      break;
-    case gdi::bsVertical:
-      b.setStyle(Qt::VerPattern);
-      break;
-    case 4:
-      b.setStyle(Qt::FDiagPattern);
-      break;
-    case 5:
-      b.setStyle(Qt::BDiagPattern);
-      break;
-    case gdi::bsCross:
-      b.setStyle(Qt::CrossPattern);
-      break;
-    case 7:
-      b.setStyle(Qt::DiagCrossPattern);
-      break;
-    default:
-      break;
+  if (BrushStyle == gdi::bsClear) {
+    b = Qt::NoBrush;
+  } else {
+    b.setStyle(PatternOf(BrushStyle));
   }
   p.setBrush(b);
   const int m = 8 + std::min(PenWidth, 20) / 2;

@@ -135,6 +135,15 @@ void EmfDevice::Select(std::uint32_t handle) {
   Simple(EMR_SELECTOBJECT, std::span(&v, 1));
 }
 
+void EmfDevice::SelectReplacing(std::uint32_t handle, std::uint32_t& current) {
+  Select(handle);
+  if (current) {
+    const std::int32_t old = std::int32_t(current);
+    Simple(EMR_DELETEOBJECT, std::span(&old, 1));
+  }
+  current = handle;
+}
+
 void EmfDevice::SyncRop2(int rop2) {
   if (rop2 == rop2_) return;
   rop2_ = rop2;
@@ -194,12 +203,7 @@ void EmfDevice::SyncPen(std::optional<Pen> pen) {
       PutI32(0);
       Put32(pen->color & 0xFFFFFF);
       End(r);
-      Select(h);
-      if (penHandle_) {
-        const std::int32_t old = std::int32_t(penHandle_);
-        Simple(EMR_DELETEOBJECT, std::span(&old, 1));
-      }
-      penHandle_ = h;
+      SelectReplacing(h, penHandle_);
     } else {
       Select(kNullPen);
     }
@@ -220,12 +224,7 @@ void EmfDevice::SyncBrush(std::optional<Brush> brush) {
       Put32(brush->color & 0xFFFFFF);
       Put32(hatched ? std::uint32_t(brush->style - bsHorizontal) : 0);
       End(r);
-      Select(h);
-      if (brushHandle_) {
-        const std::int32_t old = std::int32_t(brushHandle_);
-        Simple(EMR_DELETEOBJECT, std::span(&old, 1));
-      }
-      brushHandle_ = h;
+      SelectReplacing(h, brushHandle_);
     } else {
       Select(kNullBrush);
     }
@@ -261,12 +260,7 @@ void EmfDevice::SyncText(const DeviceState& s) {
       out_.push_back(std::uint8_t(c >> 8));
     }
     End(r);
-    Select(h);
-    if (fontHandle_) {
-      const std::int32_t old = std::int32_t(fontHandle_);
-      Simple(EMR_DELETEOBJECT, std::span(&old, 1));
-    }
-    fontHandle_ = h;
+    SelectReplacing(h, fontHandle_);
     font_ = key;
   }
   if (textColor_ != (s.font.color & 0xFFFFFF)) {

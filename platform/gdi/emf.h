@@ -96,6 +96,8 @@ class EmfDevice : public Device {
   void SyncRop2(int rop2);
   void SyncClip(const Region* clip);
   void Select(std::uint32_t handle);
+  // Selects the new object and deletes the one of its kind it replaces.
+  void SelectReplacing(std::uint32_t handle, std::uint32_t& current);
   std::size_t Begin(std::uint32_t type);
   void End(std::size_t start);
   void Put32(std::uint32_t v);

@@ -13,65 +13,10 @@
 #include "platform/gdi/cp1252.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
+#include "platform/gdi/qtstyle.h"
 
 namespace gdi {
 namespace {
-
-QColor ToQColor(Color c) {
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-QPen ToQPen(const Pen& p) {
-  if (p.style == psClear) return QPen(Qt::NoPen);
-  QPen q(ToQColor(p.color));
-  if (p.width <= 1) {
-    q.setWidth(1);
-    q.setCapStyle(Qt::FlatCap);
-    q.setJoinStyle(Qt::MiterJoin);
-    switch (p.style) {
-      case psDash:
-        q.setDashPattern({18, 6});
-        break;
-      case psDot:
-        q.setDashPattern({3, 3});
-        break;
-      case psDashDot:
-        q.setDashPattern({9, 6, 3, 6});
-        break;
-      case psDashDotDot:
-        q.setDashPattern({9, 3, 3, 3, 3, 3});
-        break;
-      default:
-        break;
-    }
-  } else {
-    q.setWidth(std::min(p.width, (1 << 15) - 1));
-    q.setCapStyle(Qt::RoundCap);
-    q.setJoinStyle(Qt::RoundJoin);
-  }
-  return q;
-}
-
-QBrush ToQBrush(const Brush& b) {
-  switch (b.style) {
-    case bsClear:
-      return QBrush(Qt::NoBrush);
-    case bsHorizontal:
-      return QBrush(ToQColor(b.color), Qt::HorPattern);
-    case bsVertical:
-      return QBrush(ToQColor(b.color), Qt::VerPattern);
-    case bsFDiagonal:
-      return QBrush(ToQColor(b.color), Qt::FDiagPattern);
-    case bsBDiagonal:
-      return QBrush(ToQColor(b.color), Qt::BDiagPattern);
-    case bsCross:
-      return QBrush(ToQColor(b.color), Qt::CrossPattern);
-    case bsDiagCross:
-      return QBrush(ToQColor(b.color), Qt::DiagCrossPattern);
-    default:
-      return QBrush(ToQColor(b.color), Qt::SolidPattern);
-  }
-}
 
 QRectF ToQRect(const Rect& r) {
   const double l = std::min(r.left, r.right), t = std::min(r.top, r.bottom);
@@ -116,7 +61,7 @@ bool PaintDevice::Prepare(const DeviceState& s, bool withPen, bool withBrush) {
   // Black and white modes draw in those colours; the others draw as copy does.
   if (s.pen.mode == pmBlack) pen.color = brush.color = 0;
   if (s.pen.mode == pmWhite) pen.color = brush.color = 0xFFFFFF;
-  p_->setPen(withPen ? ToQPen(pen) : QPen(Qt::NoPen));
+  p_->setPen(withPen ? ToQPen(pen, 1) : QPen(Qt::NoPen));
   p_->setBrush(withBrush ? ToQBrush(brush) : QBrush(Qt::NoBrush));
   p_->setBackgroundMode(s.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   p_->setBackground(ToQColor(s.bkColor));

@@ -13,13 +13,10 @@
 #include "platform/gdi/cp1252.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/fonts.h"
+#include "platform/gdi/qtstyle.h"
 
 namespace gdi {
 namespace {
-
-QColor ToQColor(Color c) {
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 // The raster operation of a pen mode; none for the mode that draws nothing.
 std::optional<QPainter::CompositionMode> Operation(PenMode m) {
@@ -63,70 +60,6 @@ std::optional<QPainter::CompositionMode> Operation(PenMode m) {
 
 bool Cosmetic(const Pen& p) {
   return p.width <= 1;
-}
-
-QPen ToQPen(const Pen& p) {
-  if (p.style == psClear) return QPen(Qt::NoPen);
-  QPen q(ToQColor(p.color));
-  if (Cosmetic(p)) {
-    // One pixel wide: the end point stays out, as the platform's lines leave it.
-    q.setWidth(0);
-    q.setCapStyle(Qt::FlatCap);
-    q.setJoinStyle(Qt::MiterJoin);
-    switch (p.style) {
-      case psDash:
-        q.setDashPattern({18, 6});
-        break;
-      case psDot:
-        q.setDashPattern({3, 3});
-        break;
-      case psDashDot:
-        q.setDashPattern({9, 6, 3, 6});
-        break;
-      case psDashDotDot:
-        q.setDashPattern({9, 3, 3, 3, 3, 3});
-        break;
-      default:
-        break;
-    }
-  } else {
-    // Wide pens are solid whatever their style, with round ends and joins. QPen refuses widths
-    // from 2^15 on (and would stay one pixel wide); the widest it takes stands in for them.
-    q.setWidth(std::min(p.width, (1 << 15) - 1));
-    q.setCapStyle(Qt::RoundCap);
-    q.setJoinStyle(Qt::RoundJoin);
-  }
-  return q;
-}
-
-QBrush ToQBrush(const Brush& b) {
-  Qt::BrushStyle style = Qt::SolidPattern;
-  switch (b.style) {
-    case bsSolid:
-      style = Qt::SolidPattern;
-      break;
-    case bsClear:
-      return QBrush(Qt::NoBrush);
-    case bsHorizontal:
-      style = Qt::HorPattern;
-      break;
-    case bsVertical:
-      style = Qt::VerPattern;
-      break;
-    case bsFDiagonal:
-      style = Qt::FDiagPattern;
-      break;  // top left to bottom right
-    case bsBDiagonal:
-      style = Qt::BDiagPattern;
-      break;  // bottom left to top right
-    case bsCross:
-      style = Qt::CrossPattern;
-      break;
-    case bsDiagCross:
-      style = Qt::DiagCrossPattern;
-      break;
-  }
-  return QBrush(ToQColor(b.color), style);
 }
 
 // A painter set up with the state's clip and background. withMode: the pen mode applies; false
@@ -440,7 +373,7 @@ void RasterDevice::Line(Point from, Point to, const DeviceState& s) {
   QPainter* pp = Painter(s);
   if (!pp) return;
   QPainter& p = *pp;
-  p.setPen(ToQPen(s.pen));
+  p.setPen(ToQPen(s.pen, 0));
   p.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
 }
 
@@ -456,7 +389,7 @@ void RasterDevice::Polyline(std::span<const Point> pts, const DeviceState& s) {
   QPainter* pp = Painter(s);
   if (!pp) return;
   QPainter& p = *pp;
-  p.setPen(ToQPen(s.pen));
+  p.setPen(ToQPen(s.pen, 0));
   p.drawPolyline(poly);
 }
 
@@ -468,7 +401,7 @@ void RasterDevice::ClosedFigure(const QPolygon& fill, Qt::FillRule rule,
   {
     QPainter* p = Painter(s);
     if (!p) return;
-    p->setPen(cosmetic ? QPen(Qt::NoPen) : ToQPen(s.pen));
+    p->setPen(cosmetic ? QPen(Qt::NoPen) : ToQPen(s.pen, 0));
     p->setBrush(ToQBrush(s.brush));
     p->drawPolygon(fill, rule);
   }
@@ -551,7 +484,7 @@ void RasterDevice::Curve(Figure f, const Rect& r, Point start, Point end, const 
       if (f == Figure::Chord) path.closeSubpath();
     }
   }
-  p.setPen(pen ? ToQPen(s.pen) : QPen(Qt::NoPen));
+  p.setPen(pen ? ToQPen(s.pen, 0) : QPen(Qt::NoPen));
   p.setBrush(fill ? ToQBrush(s.brush) : QBrush(Qt::NoBrush));
   p.drawPath(path);
 }
@@ -583,7 +516,7 @@ void RasterDevice::RoundRect(const Rect& r, Size corner, const DeviceState& s) {
   // The corner ellipse's width and height, at most the rectangle's.
   const double rx = std::min(std::abs(double(corner.cx)), box.width()) / 2;
   const double ry = std::min(std::abs(double(corner.cy)), box.height()) / 2;
-  p.setPen(ToQPen(s.pen));
+  p.setPen(ToQPen(s.pen, 0));
   p.setBrush(ToQBrush(s.brush));
   if (quick_ && (rx <= 0 || ry <= 0) && (!pen || !Cosmetic(s.pen))) {
     // Square corners: the path would be this very rectangle, built and taken apart again. (Qt's

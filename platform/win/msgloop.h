@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/win/vkeys.h"
+
 namespace win {
 
 using HWND = QObject*;
@@ -79,36 +81,6 @@ enum : WPARAM {
   MK_CONTROL = 0x8,
   MK_MBUTTON = 0x10
 };
-
-// Virtual-key codes.
-enum : int {
-  VK_BACK = 0x08,
-  VK_TAB = 0x09,
-  VK_RETURN = 0x0D,
-  VK_SHIFT = 0x10,
-  VK_CONTROL = 0x11,
-  VK_MENU = 0x12,
-  VK_PAUSE = 0x13,
-  VK_CAPITAL = 0x14,
-  VK_ESCAPE = 0x1B,
-  VK_SPACE = 0x20,
-  VK_PRIOR = 0x21,
-  VK_NEXT = 0x22,
-  VK_END = 0x23,
-  VK_HOME = 0x24,
-  VK_LEFT = 0x25,
-  VK_UP = 0x26,
-  VK_RIGHT = 0x27,
-  VK_DOWN = 0x28,
-  VK_INSERT = 0x2D,
-  VK_DELETE = 0x2E,
-  VK_F1 = 0x70,
-  VK_NUMLOCK = 0x90,
-  VK_SCROLL = 0x91,
-};
-
-// The virtual-key code of a Qt key (Qt::Key), 0 when it has none.
-int VirtualKeyFromQt(int qtKey);
 
 // A message delivered to its window as a Qt event. The receiver handles it in event() and stores
 // its result; an object that does not handle it leaves the result 0. Posted messages travel in

@@ -12,36 +12,15 @@
 
 #include "platform/gdi/types.h"
 #include "platform/win/dc.h"
+#include "platform/win/vkeys.h"
 
 class QKeyEvent;
 
 namespace win {
 
-// Virtual-key codes the framework uses.
-enum : int {
-  VK_BACK = 0x08,
-  VK_TAB = 0x09,
-  VK_RETURN = 0x0D,
-  VK_SHIFT = 0x10,
-  VK_CONTROL = 0x11,
-  VK_MENU = 0x12,
-  VK_ESCAPE = 0x1B,
-  VK_SPACE = 0x20,
-  VK_PRIOR = 0x21,
-  VK_NEXT = 0x22,
-  VK_END = 0x23,
-  VK_HOME = 0x24,
-  VK_LEFT = 0x25,
-  VK_UP = 0x26,
-  VK_RIGHT = 0x27,
-  VK_DOWN = 0x28,
-  VK_INSERT = 0x2D,
-  VK_DELETE = 0x2E,
-  VK_F1 = 0x70,
-};
-
 // The virtual-key code of a key event: letters and digits as their upper-case character, the keys
-// above by their codes, F1 to F24 from 0x70; 0 for a key without one.
+// of vkeys.h by their codes, F1 to F24 from 0x70; 0 for a key without one and for the pause and
+// lock keys.
 int VirtualKey(const QKeyEvent& event);
 
 // Show commands of a window's placement.

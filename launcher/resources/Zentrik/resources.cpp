@@ -1,18 +1,10 @@
 // Resources of the Zentrik launcher: its title (also the key of the single-instance test), message
 // texts, icons and version.
+#include "launcher/resources/icons.h"
 #include "system/host/resource.h"
 
 namespace {
 
-const char* const kGeneric[] = {
-    "16 16 2 1",        "  c None",         ". c #1F4E8C",      "                ",
-    " .............. ", " .            . ", " . .......... . ", " . .        . . ",
-    " . . ...... . . ", " . . .    . . . ", " . . . .. . . . ", " . . . .. . . . ",
-    " . . .    . . . ", " . . ...... . . ", " . .        . . ", " . .......... . ",
-    " .            . ", " .............. ", "                "};
-const char* const kSmall[] = {"8 8 2 1",  "  c None", ". c #1F4E8C", "........",
-                              ".      .", ". .... .", ". .  . .",    ". .  . .",
-                              ". .... .", ".      .", "........"};
 const char kVersion[] = "4";
 
 }  // namespace
