@@ -234,6 +234,12 @@ void BM_DirectQPainter(benchmark::State& state) {
     for (const auto& r : recorder.records) {
       QPen pen(qc(r.state.pen.color));
       pen.setWidth(r.state.pen.width <= 1 ? 0 : r.state.pen.width);
+      if (r.state.pen.width > 1) {
+        // Wide pens have round ends and joins on the device; QPainter's default square ends and
+        // bevel joins would be other, cheaper figures.
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+      }
       p.setPen(r.state.pen.style == gdi::psClear ? QPen(Qt::NoPen) : pen);
       p.setBrush(r.state.brush.style == gdi::bsClear ? QBrush(Qt::NoBrush)
                                                      : QBrush(qc(r.state.brush.color)));

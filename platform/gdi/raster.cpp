@@ -583,10 +583,16 @@ void RasterDevice::RoundRect(const Rect& r, Size corner, const DeviceState& s) {
   // The corner ellipse's width and height, at most the rectangle's.
   const double rx = std::min(std::abs(double(corner.cx)), box.width()) / 2;
   const double ry = std::min(std::abs(double(corner.cy)), box.height()) / 2;
-  QPainterPath path;
-  path.addRoundedRect(box, rx, ry);
   p.setPen(ToQPen(s.pen));
   p.setBrush(ToQBrush(s.brush));
+  if (quick_ && (rx <= 0 || ry <= 0) && (!pen || !Cosmetic(s.pen))) {
+    // Square corners: the path would be this very rectangle, built and taken apart again. (Qt's
+    // one-pixel pens outline a rectangle otherwise than its path.)
+    p.drawRect(box);
+    return;
+  }
+  QPainterPath path;
+  path.addRoundedRect(box, rx, ry);
   p.drawPath(path);
 }
 
@@ -594,16 +600,7 @@ void RasterDevice::TextOut(Point pt, std::string_view text, const Rect* clip,
                            const DeviceState& s) {
   if (!quick_ || clip) return TextOutGeneral(pt, text, clip, s);
   if (text.empty()) return;
-  Font key = s.font;
-  key.color = 0;
-  if (!haveFont_ || !(key == font_)) {
-    font_ = key;
-    qfont_ = QtFont(s.font);
-    const QFontMetrics m(qfont_);
-    ascent_ = m.ascent();
-    descent_ = m.descent();
-    haveFont_ = true;
-  }
+  KeepFont(s.font);
   const QString str = Cp1252ToQString(text);
   const bool centre = (s.textAlign & TA_CENTER) == TA_CENTER;
   const bool right = !centre && (s.textAlign & TA_RIGHT);
@@ -672,8 +669,24 @@ void RasterDevice::TextOutGeneral(Point pt, std::string_view text, const Rect* c
   p.drawText(QPoint(x, y + ascent), str);
 }
 
+void RasterDevice::KeepFont(const Font& font) {
+  Font key = font;
+  key.color = 0;
+  if (haveFont_ && key == font_) return;
+  font_ = key;
+  qfont_ = QtFont(font);
+  const QFontMetrics m(qfont_);
+  ascent_ = m.ascent();
+  descent_ = m.descent();
+  haveFont_ = true;
+}
+
 Size RasterDevice::TextExtent(std::string_view text, const DeviceState& s) {
-  return MeasureText(text, s.font);
+  if (!quick_) return MeasureText(text, s.font);
+  // What MeasureText gives, from the kept font.
+  KeepFont(s.font);
+  const int cell = s.font.height > 0 ? s.font.height : ascent_ + descent_;
+  return {QFontMetrics(qfont_).horizontalAdvance(Cp1252ToQString(text)), cell};
 }
 
 void RasterDevice::StretchDib(const Rect& dst, const Dib& dib, const DeviceState& s) {

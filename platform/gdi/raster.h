@@ -45,8 +45,8 @@ class RasterDevice : public Device {
   void StretchDib(const Rect& dst, const Dib& dib, const DeviceState& s) override;
 
   // The quick paths (on by default) give the very pixels of the general ones, cheaper: fills and
-  // text share the open painter, and the font of the last text is kept. Off, every primitive takes
-  // the general path, which is what the tests compare the quick paths with.
+  // text share the open painter, and the font of the last text or extent is kept. Off, every
+  // primitive takes the general path, which is what the tests compare the quick paths with.
   void SetQuickPaths(bool on) { quick_ = on; }
 
  private:
@@ -57,6 +57,7 @@ class RasterDevice : public Device {
 
   QPainter* Painter(const DeviceState& s);  // null when the pen mode draws nothing
   QPainter* Painter(const DeviceState& s, QPainter::CompositionMode op);
+  void KeepFont(const Font& font);
   void TextOutGeneral(Point p, std::string_view text, const Rect* clip, const DeviceState& s);
   void EndPainting();
 

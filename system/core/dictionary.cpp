@@ -30,13 +30,17 @@ TextEntry* AsText(DoubleListElement* e) {
 }
 
 // The entry of the key, left as the list's current one; null (cursor before first) on a miss.
-LongEntry* FindLong(DoubleList& list, LONG key) {
+// The cursor only ever rests on the newest entry of its key (a scan hit; an insert resets it), so
+// the current entry is always a valid answer; a neighbour is one when its key is unique.
+LongEntry* FindLong(DoubleList& list, LONG key, bool unique) {
   if (LongEntry* current = AsLong(list.Current())) {
     if (current->key == key) return current;
-    LongEntry* next = AsLong(list.PeekNext());
-    if (next != nullptr && next->key == key) return AsLong(list.GoTo(next));
-    LongEntry* prev = AsLong(list.PeekPrev());
-    if (prev != nullptr && prev->key == key) return AsLong(list.GoTo(prev));
+    if (unique) {
+      LongEntry* next = AsLong(list.PeekNext());
+      if (next != nullptr && next->key == key) return AsLong(list.GoTo(next));
+      LongEntry* prev = AsLong(list.PeekPrev());
+      if (prev != nullptr && prev->key == key) return AsLong(list.GoTo(prev));
+    }
   }
   list.Reset();
   while (LongEntry* e = AsLong(list.Next())) {
@@ -82,6 +86,12 @@ bool Dictionary::Insert(const char* key, void* value) {
 bool Dictionary::Insert(LONG key, void* value) {
   auto* entry = new (std::nothrow) LongEntry(key, value);
   if (entry == nullptr) return false;
+  try {
+    ++longCounts_[key];
+  } catch (const std::bad_alloc&) {
+    delete entry;
+    return false;
+  }
   longs_.AttachAtHead(entry);
   longs_.Reset();
   return true;
@@ -92,8 +102,13 @@ void* Dictionary::Find(const char* key) {
   return e ? e->value : nullptr;
 }
 
+bool Dictionary::Unique(LONG key) const {
+  auto it = longCounts_.find(key);
+  return it != longCounts_.end() && it->second == 1;
+}
+
 void* Dictionary::Find(LONG key) {
-  LongEntry* e = FindLong(longs_, key);
+  LongEntry* e = FindLong(longs_, key, Unique(key));
   return e ? e->value : nullptr;
 }
 
@@ -107,10 +122,12 @@ void* Dictionary::Detach(const char* key) {
 }
 
 void* Dictionary::Detach(LONG key) {
-  LongEntry* e = FindLong(longs_, key);
+  LongEntry* e = FindLong(longs_, key, Unique(key));
   if (e == nullptr || e->value == nullptr) return nullptr;
   void* value = e->value;
   longs_.Detach(e);
+  auto it = longCounts_.find(key);
+  if (it != longCounts_.end() && --it->second == 0) longCounts_.erase(it);
   delete e;
   return value;
 }

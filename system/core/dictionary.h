@@ -3,6 +3,8 @@
 // one of text-key entries; a new entry goes to the head of its list without a check for an existing
 // key, so the newest entry of a key is the one found.
 
+#include <unordered_map>
+
 #include "system/core/export.h"
 #include "system/core/list.h"
 #include "system/core/types.h"
@@ -30,6 +32,11 @@ class LQ_API Dictionary {
   virtual void* Detach(LONG key);
 
  private:
+  LQ_HIDDEN bool Unique(LONG key) const;
+
   DoubleList longs_;
   DoubleList texts_;
+  // Entries per long key: a neighbour of the cursor is taken at once only when its key is unique,
+  // since with duplicates a newer entry may lie elsewhere.
+  std::unordered_map<LONG, ULONG> longCounts_;
 };

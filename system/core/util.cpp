@@ -1,5 +1,7 @@
 #include "system/core/util.h"
 
+#include <dirent.h>
+#include <strings.h>
 #include <sys/sysinfo.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "system/core/dirpath.h"
 #include "system/core/filepath.h"
 #include "system/core/seams.h"
 #include "system/core/str_bounded.h"
@@ -478,14 +481,83 @@ eUtlOS UtlOS() {
   return eUtlOSServer;
 }
 
-const char* UtlNetworkStationName() {
-  static const std::string name = [] {
+namespace {
+
+bool SameLetters(const std::string& a, const char* b) {
+  return strcasecmp(a.c_str(), b) == 0;
+}
+
+std::string Trim(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return std::string();
+  const std::size_t last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+// "ComputerName" of section "network" of "system.ini" in the OS base folder (the name found
+// without regard to case); only the file's first 64 KiB are looked at.
+std::string SystemIniStation() {
+  const std::string folder = DirOSBaseFind();
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return std::string();
+  std::string name;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, "system.ini") == 0) {
+      name = entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  if (name.empty()) return std::string();
+  std::ifstream in(folder + "/" + name, std::ios::binary);
+  std::string text(64 * 1024, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  bool inNetwork = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trim(text.substr(at, end - at));
+    at = end + 1;
+    if (!line.empty() && line.front() == '[') {
+      const std::size_t close = line.find(']');
+      inNetwork =
+          close != std::string::npos && SameLetters(Trim(line.substr(1, close - 1)), "network");
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (inNetwork && equals != std::string::npos &&
+        SameLetters(Trim(line.substr(0, equals)), "ComputerName"))
+      return Trim(line.substr(equals + 1));
+  }
+  return std::string();
+}
+
+std::string FindStation() {
+  std::string text = SystemIniStation();
+  if (text.size() < 2) {
     const char* station = std::getenv("LQSTATION");
-    std::string text = station != nullptr && *station != '\0' ? station : "unknown";
-    if (text.size() > 31) text.resize(31);
-    return text;
-  }();
-  return name.c_str();
+    text = station != nullptr && *station != '\0' ? station : "unknown";
+  }
+  if (text.size() > 31) text.resize(31);
+  return text;
+}
+
+std::string& Station() {
+  static std::string station;
+  return station;
+}
+
+}  // namespace
+
+const char* UtlNetworkStationName() {
+  if (Station().empty()) Station() = FindStation();
+  return Station().c_str();
+}
+
+void UtlNetworkStationNameForget() {
+  Station().clear();
 }
 
 std::uint64_t UtlMemoryFree() {

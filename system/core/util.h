@@ -111,8 +111,12 @@ LQ_API void UtlSplashClose();
 
 // System.
 LQ_API eUtlOS UtlOS();
-// The environment variable "LQSTATION", else "unknown"; at most 31 characters, found once.
+// The station's name, found once: "ComputerName" of section "network" of "system.ini" in the OS
+// base folder when it has two characters or more, else the environment variable "LQSTATION",
+// else "unknown"; at most 31 characters.
 LQ_API const char* UtlNetworkStationName();
+// Not exported: the name is found afresh at the next call.
+void UtlNetworkStationNameForget();
 // The bytes the system can still give (available memory and free swap), in 64 bits.
 LQ_API std::uint64_t UtlMemoryFree();
 // Plays nothing: true when a non-empty name is a file in the program folder.

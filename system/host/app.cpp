@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/win/modal.h"
+#include "system/core/browser.h"
 #include "system/core/dirpath.h"
 #include "system/core/err.h"
 #include "system/core/str.h"
@@ -272,7 +273,7 @@ int CSystemApp::ExitApp() {
   pingWake_.notify_all();
   templates_.clear();
   int code = 0;
-  if (!Guarded("Exception in ExitInstance", [] {})) code = -1;
+  if (!Guarded("Exception in ExitInstance", [] { NavShutdown(); })) code = -1;
   if (ping_.joinable()) ping_.join();
   return code;
 }

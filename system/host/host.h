@@ -56,7 +56,8 @@ std::vector<std::uint8_t> HostBarMapWrite();
 void HostBarMapLoad();
 void HostBarMapSave();
 
-// Per-user store of the application's profile and options ($XDG_CONFIG_HOME/Brantock/<program>).
+// Per-user store in the registry (RegStorePath): binary options under the product key, the
+// program's profile under "Software\Brantock\<program>\<section>".
 std::vector<std::uint8_t> HostStoreReadBinary(const char* key);
 void HostStoreWriteBinary(const char* key, const std::vector<std::uint8_t>& value);
 void HostStoreWriteString(const char* section, const char* key, const std::string& value);

@@ -1,15 +1,18 @@
 #include "system/host/services.h"
 
-#include <QSettings>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/gdi/dib.h"
 #include "platform/win/modal.h"
 #include "platform/win/msgloop.h"
+#include "system/core/browser.h"
+#include "system/core/registry.h"
 #include "system/core/seams.h"
 #include "system/core/str_bounded.h"
 #include "system/core/trace.h"
@@ -36,18 +39,6 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-QSettings& Store() {
-  static QSettings* store = [] {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string base =
-        config && *config == '/' ? std::string(config) : std::string(home ? home : "") + "/.config";
-    const std::string path = base + "/Brantock/" + theApp().ExecutableName() + ".ini";
-    return new QSettings(QString::fromLocal8Bit(path), QSettings::IniFormat);
-  }();
-  return *store;
 }
 
 // The host's services for the core; the message box is the framework's.
@@ -138,27 +129,32 @@ void HostBarMapSave() {
 // ---- Per-user store ----
 
 std::vector<std::uint8_t> HostStoreReadBinary(const char* key) {
-  const QByteArray b = Store().value(QString::fromLatin1(key)).toByteArray();
-  return std::vector<std::uint8_t>(b.begin(), b.end());
+  // The store bounds what a value may hold, so the length read back is safe to allocate.
+  const int size = GetRegOptionLen(nullptr, key);
+  std::vector<std::uint8_t> value(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (value.empty() || !GetRegOption(nullptr, key, value.data(), size)) return {};
+  return value;
 }
 
 void HostStoreWriteBinary(const char* key, const std::vector<std::uint8_t>& value) {
-  Store().setValue(QString::fromLatin1(key), QByteArray(reinterpret_cast<const char*>(value.data()),
-                                                        static_cast<qsizetype>(value.size())));
-  Store().sync();
+  SetRegOption(nullptr, key, value.data(), static_cast<int>(value.size()));
+}
+
+// The class library's profile: a key per program, so the two launchers keep their own.
+static RegKey ProfileKey(const char* section) {
+  return RegKey(RegRoot::CurrentUser, "Software\\Brantock\\" + theApp().ExecutableName() + "\\" +
+                                          (section ? section : ""));
 }
 
 void HostStoreWriteString(const char* section, const char* key, const std::string& value) {
-  Store().setValue(QString::fromLatin1(section) + "/" + QString::fromLatin1(key),
-                   QString::fromLatin1(value.c_str()));
-  Store().sync();
+  ProfileKey(section).Set(key, REG_SZ, value.c_str(), value.size() + 1);
 }
 
 std::string HostStoreReadString(const char* section, const char* key) {
-  return Store()
-      .value(QString::fromLatin1(section) + "/" + QString::fromLatin1(key))
-      .toString()
-      .toStdString();
+  RegValue value;
+  if (!ProfileKey(section).Query(key, value) || value.type != REG_SZ) return std::string();
+  const auto end = std::find(value.data.begin(), value.data.end(), std::uint8_t{0});
+  return std::string(value.data.begin(), end);
 }
 
 // ---- Alerts ----
@@ -174,6 +170,10 @@ void HostInstallSeams() {
 
 void HostProgressText(const char* text) {
   if (CMainFrame* f = WinMainFrameGet()) f->MainFrameProgressText(text);
+}
+
+void TskNavigate(CString url) {
+  NavOpenByValue(std::move(url), 0);
 }
 
 void TskError(const char* format, ...) {

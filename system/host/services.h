@@ -18,6 +18,10 @@ LQ_API void TskError(const char* format, ...);
 // Formats the text the same way; it goes to the error log (while logging is on) and is not shown.
 LQ_API void TskFatal(const char* format, ...);
 
+// Opens the address (a web page, or a "file://" program) in the browser, the method chosen
+// automatically; a failure has already been shown.
+LQ_API void TskNavigate(CString url);
+
 // Queues a document template for the application (added when start-up finishes).
 LQ_API bool TskAddDocTemplate(void* docTemplate, bool isDefault);
 // Pumps every waiting message and runs one idle pass (not while the main frame closes).

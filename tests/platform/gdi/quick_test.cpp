@@ -1,5 +1,5 @@
 // The raster device's quick paths against its general paths: the same random figures, in every
-// pen mode, brush, background mode, clip and text alignment, give the same pixels.
+// pen mode, brush, background mode, clip and text alignment, give the same pixels and text extents.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +15,9 @@ namespace {
 
 constexpr int kW = 320, kH = 240;
 
-// Draws figure i of a random sequence (seeded by the caller) on the canvas.
-void DrawRandomFigure(Canvas& c, std::mt19937& rng, int i) {
+// Draws figure i of a random sequence (seeded by the caller) on the canvas; a text's extent is
+// returned.
+Size DrawRandomFigure(Canvas& c, std::mt19937& rng, int i, int only = -1) {
   auto in = [&](int a, int b) {
     return std::uniform_int_distribution<int>(std::min(a, b), std::max(a, b))(rng);
   };
@@ -35,7 +36,7 @@ void DrawRandomFigure(Canvas& c, std::mt19937& rng, int i) {
   } else if (in(0, 3) == 0) {
     c.SelectClipRegion(nullptr);
   }
-  switch (in(0, 9)) {
+  switch (const int kind = in(0, 9); only < 0 ? kind : only) {
     case 0:
       c.MoveTo(x, y);
       c.LineTo(x + w, y + h);
@@ -63,7 +64,7 @@ void DrawRandomFigure(Canvas& c, std::mt19937& rng, int i) {
       c.Arc(x, y, x + w, y + h, x + in(0, w), y, x, y + in(0, h));
       break;
     case 7: {
-      const int corner = in(0, 2) == 0 ? 0 : in(-10, 60);
+      const int corner = in(0, 1) == 0 ? 0 : in(-10, 60);
       c.RoundRect(x, y, x + w, y + h, corner, in(0, 1) ? corner : in(0, 60));
       break;
     }
@@ -87,12 +88,14 @@ void DrawRandomFigure(Canvas& c, std::mt19937& rng, int i) {
         c.TextRect({x, y, x + w, y + h}, x, y, text);
       else
         c.TextOut(x, y, text);
-      break;
+      return c.TextExtent(text.substr(std::size_t(in(0, int(text.size())))));
     }
   }
+  return {};
 }
 
-TEST(RasterQuickPaths, DrawWhatTheGeneralPathsDraw) {
+// Every figure in turn, or only one kind (see DrawRandomFigure).
+void ExpectSamePixels(int only) {
   for (std::uint32_t seed = 1; seed <= 8; ++seed) {
     QImage quick = test::WhiteImage(kW, kH), general = test::WhiteImage(kW, kH);
     RasterDevice quickDevice(quick), generalDevice(general);
@@ -100,8 +103,9 @@ TEST(RasterQuickPaths, DrawWhatTheGeneralPathsDraw) {
     Canvas a(quickDevice), b(generalDevice);
     std::mt19937 ra(seed), rb(seed);
     for (int i = 0; i < 300; ++i) {
-      DrawRandomFigure(a, ra, i);
-      DrawRandomFigure(b, rb, i);
+      const Size quickExtent = DrawRandomFigure(a, ra, i, only);
+      EXPECT_EQ(quickExtent, DrawRandomFigure(b, rb, i, only))
+          << "seed " << seed << ", figure " << i;
     }
     quickDevice.Flush();
     generalDevice.Flush();
@@ -110,6 +114,14 @@ TEST(RasterQuickPaths, DrawWhatTheGeneralPathsDraw) {
       for (int x = 0; x < kW; ++x) differing += quick.pixel(x, y) != general.pixel(x, y);
     EXPECT_EQ(differing, 0) << "seed " << seed;
   }
+}
+
+TEST(RasterQuickPaths, DrawWhatTheGeneralPathsDraw) {
+  ExpectSamePixels(-1);
+}
+
+TEST(RasterQuickPaths, RoundedRectanglesDrawWhatTheGeneralPathsDraw) {
+  ExpectSamePixels(7);
 }
 
 }  // namespace

@@ -21,6 +21,19 @@ TEST(Dictionary, LongKeysNewestWinsAndCursorPathAgreesWithScan) {
   EXPECT_EQ(d.Find(LONG{7}), &one);
 }
 
+TEST(Dictionary, ANeighbourOfTheCursorIsNotAnOlderDuplicate) {
+  Dictionary d;
+  d.Insert(LONG{1}, &one);  // older
+  d.Insert(LONG{2}, &two);
+  d.Insert(LONG{1}, &three);  // newer: the list is 1 (three), 2, 1 (one)
+  EXPECT_EQ(d.Find(LONG{2}), &two);
+  EXPECT_EQ(d.Find(LONG{1}), &three);
+  EXPECT_EQ(d.Find(LONG{2}), &two);  // a unique neighbour is found at once
+  EXPECT_EQ(d.Detach(LONG{1}), &three);
+  EXPECT_EQ(d.Find(LONG{2}), &two);
+  EXPECT_EQ(d.Find(LONG{1}), &one);  // now unique: the neighbour path
+}
+
 TEST(Dictionary, TextKeysAreCopiedAndNullMatchesOnlyNull) {
   Dictionary d;
   std::string key = "abc";

@@ -1,7 +1,9 @@
 #include "system/core/util.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -306,6 +308,54 @@ TEST(UtlProgress, ThroughTheMainFrame) {
   EXPECT_EQ(seams.texts[2].size(), 999u);  // cut, not overrun
   seams.frame = false;
   EXPECT_FALSE(UtlProgressOpen("x"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UtlStation, SystemIniThenEnvironmentThenUnknown) {
+  char name[] = "/tmp/lqstationXXXXXX";
+  const std::string config = mkdtemp(name);
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedConfig = oldConfig ? oldConfig : "";
+  const char* oldStation = std::getenv("LQSTATION");
+  const std::string savedStation = oldStation ? oldStation : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  auto station = [](const char* env) {
+    if (env) {
+      setenv("LQSTATION", env, 1);
+    } else {
+      unsetenv("LQSTATION");
+    }
+    UtlNetworkStationNameForget();
+    return std::string(UtlNetworkStationName());
+  };
+  EXPECT_EQ(station(nullptr), "unknown");
+  EXPECT_EQ(station("desk-7"), "desk-7");
+  EXPECT_EQ(station(std::string(40, 's').c_str()), std::string(31, 's'));
+  auto ini = [&](const std::string& text) {
+    std::FILE* f = std::fopen((config + "/SYSTEM.INI").c_str(), "wb");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  };
+  ini("[boot]\nComputerName=wrong\n[ Network ]\r\n computername = bench 3 \r\n");
+  EXPECT_EQ(station("desk-7"), "bench 3");
+  ini("[network]\nComputerName=x\n");  // too short
+  EXPECT_EQ(station("desk-7"), "desk-7");
+  std::remove((config + "/SYSTEM.INI").c_str());
+  rmdir(config.c_str());
+  if (oldConfig) {
+    setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  if (oldStation) {
+    setenv("LQSTATION", savedStation.c_str(), 1);
+  } else {
+    unsetenv("LQSTATION");
+  }
+  UtlNetworkStationNameForget();
 }
 
 }  // namespace

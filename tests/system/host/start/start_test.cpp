@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "platform/win/msgloop.h"
+#include "system/core/registry.h"
 #include "system/host/app.h"
 #include "system/host/mainframe.h"
 
@@ -29,6 +29,27 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Points this process's registry at a scenario's config folder while it lives.
+class ScopedConfig {
+ public:
+  explicit ScopedConfig(const fs::path& folder) {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  ~ScopedConfig() {
+    if (old_.empty()) {
+      unsetenv("XDG_CONFIG_HOME");
+    } else {
+      setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    }
+  }
+  ScopedConfig(const ScopedConfig&) = delete;
+  ScopedConfig& operator=(const ScopedConfig&) = delete;
+
+ private:
+  std::string old_;
+};
 
 std::string gSelf;
 
@@ -272,28 +293,34 @@ TEST_F(HostStart, PhasesWakeUpRefusalAndExitInOrder) {
   EXPECT_EQ(Count("gamma quit-do"), 1);
   EXPECT_EQ(Count("ALERT"), 0) << Log();
   // The placement was written at the first (refused) close; the bar's visibility at exit.
-  QSettings store(
-      QString::fromStdString((home_ / "cfg/Brantock/system_host_start_tests.ini").string()),
-      QSettings::IniFormat);
-  EXPECT_TRUE(store.value("Settings/WindowPos").toString().startsWith("2,3,")) << Log();
-  const QByteArray bars = store.value("ToolBars").toByteArray();
-  ASSERT_EQ(bars.size(), 16);
+  const ScopedConfig config(home_ / "cfg");
+  // The profile's "WindowPos" text, hex-coded in the store: it begins "2,3,".
+  std::ifstream in(home_ / "cfg/Brantock/registry");
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("\\Settings =WindowPos 1 322c332c"), std::string::npos) << stored;
+  ASSERT_EQ(GetRegOptionLen(nullptr, "ToolBars"), 16);
+  char raw[16];
+  ASSERT_TRUE(GetRegOption(nullptr, "ToolBars", raw, 16));
+  const QByteArray bars(raw, 16);
   EXPECT_EQ(bars.left(8), QByteArray("\x55\x55\x55\x55\x01\x00\x00\x00", 8));
   EXPECT_EQ(bars.mid(8), QByteArray("\xC8\x00\x01\x00\xFF\xFF\xFF\xFF", 8));
 }
 
 TEST_F(HostStart, ABarRememberedHiddenStartsHiddenAndStaysSo) {
   Tools({"b_alpha.lqx"});
-  const QString store =
-      QString::fromStdString((home_ / "cfg/Brantock/system_host_start_tests.ini").string());
-  QSettings(store, QSettings::IniFormat)
-      .setValue("ToolBars", QByteArray("\x55\x55\x55\x55\x01\x00\x00\x00"
-                                       "\xC8\x00\x01\x00\x00\x00\x00\x00",
-                                       16));
+  {
+    const ScopedConfig config(home_ / "cfg");
+    ASSERT_TRUE(SetRegOption(nullptr, "ToolBars",
+                             "\x55\x55\x55\x55\x01\x00\x00\x00"
+                             "\xC8\x00\x01\x00\x00\x00\x00\x00",
+                             16));
+  }
   EXPECT_EQ(Run(), 0);
   EXPECT_GE(At("alpha bar hidden"), 0) << Log();
-  EXPECT_EQ(QSettings(store, QSettings::IniFormat).value("ToolBars").toByteArray().mid(8),
-            QByteArray("\xC8\x00\x01\x00\x00\x00\x00\x00", 8));
+  const ScopedConfig config(home_ / "cfg");
+  char raw[16] = {};
+  ASSERT_TRUE(GetRegOption(nullptr, "ToolBars", raw, 16));
+  EXPECT_EQ(QByteArray(raw + 8, 8), QByteArray("\xC8\x00\x01\x00\x00\x00\x00\x00", 8));
 }
 
 TEST_F(HostStart, AModuleFailingAPhaseTakesNoFurtherPartButIsDeleted) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdlib>
 #include <string>
@@ -102,8 +103,10 @@ TEST(ModuleWindow, OpensInAViewDrawsPrintsAndAsks) {
   EXPECT_GT(CountRed(shown), redPainted);
 
   // Printing to PDF.
-  const std::string pdf = QDir::temp().filePath("lq_module_window.pdf").toStdString();
-  QFile::remove(QString::fromStdString(pdf));
+  // A folder of its own: runs in other checkouts print at the same time.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string pdf = folder.filePath("window.pdf").toStdString();
   int pages = 0;
   ASSERT_TRUE(view->PrintToFile(pdf.c_str(), &pages));
   EXPECT_EQ(pages, 1);
