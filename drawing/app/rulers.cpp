@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QObject>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
 #include <cmath>
 
@@ -140,6 +141,15 @@ void InstallRulerPainting(TForm1& form) {
   auto* painter = new RulerPainter(form);
   for (QWidget* w : {form.PB_Center, form.PB_Horz, form.PB_Vert})
     if (w) w->installEventFilter(painter);
+  // A ruler follows its own scroll bar only.
+  if (auto* box = form.ScrollBox_Editor) {
+    QObject::connect(box->horizontalScrollBar(), &QScrollBar::valueChanged, painter, [&form] {
+      if (form.PB_Horz) form.PB_Horz->update();
+    });
+    QObject::connect(box->verticalScrollBar(), &QScrollBar::valueChanged, painter, [&form] {
+      if (form.PB_Vert) form.PB_Vert->update();
+    });
+  }
 }
 
 }  // namespace tarvo
