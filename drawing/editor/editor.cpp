@@ -58,6 +58,7 @@ void TEditor::ForgetElementReferences() {
   Changer.Clear();
   NodeEditElement = nullptr;
   NodeEditIndex = -1;
+  LibraryDropElement = nullptr;
 }
 
 TElementEvents TEditor::ElementEvents() {

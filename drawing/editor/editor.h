@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/model/block.h"
@@ -92,6 +93,18 @@ using TTextVariableEvent = std::function<void(TElement* sender)>;
 // component then holds the editor's work, else it is as before).
 using TComponentEditorEvent = std::function<bool(TEditor* sender, TBauteil& component)>;
 
+// A record of the used-prefix list of automatic numbering: the next number of a prefix. The
+// renumbering command makes the list empty and hands it to every chosen page in page order.
+struct TUsedPrefix {
+  std::string Prefix;
+  std::int32_t Next = 1;
+};
+using TUsedPrefixList = std::vector<TUsedPrefix>;
+// The smallest numbering grid the editor uses, in drawing units (the dialog's 5 mm).
+constexpr std::int32_t MinNumberGrid = 50;
+// Reports the progress of a renumbering in percent, after each cell of the grid.
+using TProgressEvent = std::function<void(int percent)>;
+
 // The horizontal and vertical factor of a frame scaling.
 struct TScaleFactors {
   float fx = 1;
@@ -107,9 +120,10 @@ struct TScaleFactors {
 // editor_commands.cpp components from the selection and back, nudging, node commands,
 // alignment, colouring and guide lines; grid_dialog.cpp the grid dialog; editor_properties.cpp the
 // property dialogs by element kind (DblClick, EditElementAt, the Edit operations but EditTextRect,
-// which is in editor_tools.cpp) and HighestNumber; editor_style.cpp CopyStyleToSelected.
-// editor_pending.cpp holds DragOver until the library drop is built: it accepts nothing. The
-// other operations are declared here and defined where they are built.
+// which is in editor_tools.cpp) and HighestNumber; editor_style.cpp CopyStyleToSelected;
+// editor_numbering.cpp CollectComponents, AutoNumber and AutoNumberCollect; components_list.cpp
+// the components list; editor_drop.cpp the library drop (DragOver, DropComponent). The other
+// operations are declared here and defined where they are built.
 
 // One page of a drawing on screen: the control that shows and edits it. Drawing units are 0.1 mm;
 // Zoom is device pixels per drawing unit; client pixels are relative to the control, device
@@ -156,6 +170,9 @@ class TEditor : public vcl::TPaintBox {
   std::int32_t GrabbedHGuide = -1;
   bool RefMarkerGrabbed = false;
   bool LibraryDropInserted = false;
+  // The component a library drag inserted while LibraryDropInserted is set; null once the page's
+  // elements were replaced. An element of Elements, not owned.
+  TElement* LibraryDropElement = nullptr;
   vcl::TBitmap* ExportBitmap = nullptr;  // owned by the export while it runs
   bool BitmapExport = false;
   TFloatPoint PrintScale{0, 0};
@@ -235,6 +252,9 @@ class TEditor : public vcl::TPaintBox {
   // FeedbackUnderRect): erasing puts it back, so a drag step draws its copies once.
   QImage FeedbackUnder;
   gdi::Rect FeedbackUnderRect{};
+  // The components and page names the list window shows while it is open; not owned.
+  const std::vector<TBauteil*>* ComponentsListSource = nullptr;
+  const std::vector<std::string>* ComponentsListPages = nullptr;
 
   // ---- Virtual operations, in slot order ----
   virtual void SetupCanvas();
@@ -384,6 +404,30 @@ class TEditor : public vcl::TPaintBox {
   void MakeMetafile(bool selectedOnly);
   void SetupMetafileCanvas();
   std::int32_t HighestNumber(const std::string& prefix);
+
+  // The components of list in order, groups searched in place; not those inside components.
+  std::vector<TBauteil*> CollectComponents(TElementList& list);
+  // Renumbers the page's automatically numbered components in NumberOrder over a grid of
+  // NumberGrid, continuing the numbers in used; one undo step.
+  void AutoNumber(TUsedPrefixList& used, const TProgressEvent& progress = {});
+  // Numbers the unmarked components of c whose bounds centre lies in cell (edges included).
+  void AutoNumberCollect(const TFloatRect& cell, const std::vector<TBauteil*>& c,
+                         TUsedPrefixList& used);
+
+  // ---- Components list (components_list.cpp) ----
+  // Builds the list of components into the list window, shows it modally and forgets the lists.
+  void ShowComponentsList(const std::vector<TBauteil*>& components,
+                          const std::vector<std::string>& pageNames);
+  // Rebuilds from the lists being shown; nothing once the window has closed.
+  void RefreshComponentsList();
+  void BuildComponentsList(const std::vector<TBauteil*>& components,
+                           const std::vector<std::string>& pageNames);
+  // (prefix, count) of the listed components per exact prefix, in order of first occurrence.
+  std::vector<std::pair<std::string, int>> CollectPrefixes(
+      const std::vector<TBauteil*>& components);
+  // The lines of one prefix's group into t, per component or collected by value.
+  void ComponentsListPrefix(const std::string& prefix, bool collectValues,
+                            std::vector<std::string>& t, const std::vector<TBauteil*>& components);
 
   // ---- Element-list and background blocks ----
   // Writes an element-list block of all elements, or of the selected ones.

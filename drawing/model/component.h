@@ -37,6 +37,8 @@ class TBauteil : public TElement {
   std::string Prefix;             // at most 10 bytes, such as R
   bool InPartsList = true;
   std::string ListText;  // remark in the components list, at most 250 bytes
+  // The library view's entry under the mouse; not stored.
+  bool Highlighted = false;
 
   // Number := n; with AutoNumber the name label's text becomes Prefix followed by n.
   void SetNumber(std::int32_t n);

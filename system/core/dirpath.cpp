@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "system/core/dialogs.h"
 #include "system/core/filepath.h"
 
 namespace {
@@ -377,6 +378,10 @@ void DirPath::DirFileClose() {
   pattern_.clear();
 }
 
-bool DirPath::DirDialogOpen(const char*) {
-  return false;
+bool DirPath::DirDialogOpen(const char* title) {
+  char path[kDlgPathCapacity] = {};
+  const char* start = DirIsNull() ? "" : DirStringGet();
+  std::strncpy(path, start ? start : "", sizeof path - 1);
+  if (!DlgDirOpen(path, title)) return false;
+  return DirStringSet(path);
 }

@@ -65,7 +65,7 @@ class LQ_API DirPath {
   // The next entry, or null (the enumeration is then closed).
   virtual FilePath* DirFileNext();
   virtual void DirFileClose();
-  // The folder dialog is not available in this library: returns false and leaves the path.
+  // The folder dialog starting at this folder; on OK the folder is the choice.
   virtual bool DirDialogOpen(const char* title);
 
  private:

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "system/core/dialogs.h"
+
 namespace {
 
 struct Entry : DoubleListElement {
@@ -15,8 +17,13 @@ FilePathList::FilePathList() = default;
 
 FilePathList::~FilePathList() = default;
 
-bool FilePathList::FileDialogOpen(FilePath*, const char*, const char*) {
-  return false;
+bool FilePathList::FileDialogOpen(FilePath* start, const char* title, const char* types) {
+  if (!start) return false;
+  auto selection = std::make_unique<char[]>(kFileSelectionCapacity);
+  const char* from = start->FileNullGet() ? "" : start->FileStringGet();
+  if (!DlgFileOpenMultiple(from, selection.get(), kFileSelectionCapacity, title, types))
+    return false;
+  return FileSelectionTake(selection.get(), kFileSelectionCapacity);
 }
 
 FilePath* FilePathList::FileFirst() {

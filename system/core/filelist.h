@@ -17,8 +17,8 @@ class LQ_API FilePathList {
   FilePathList& operator=(const FilePathList&) = delete;
   virtual ~FilePathList();
 
-  // The multiple-selection dialog is not available in this library: returns false and keeps the
-  // entries.
+  // The multiple-selection open dialog starting at `start`; on OK the entries are the chosen
+  // files. False, and the entries kept, for a null start or a cancel.
   virtual bool FileDialogOpen(FilePath* start, const char* title, const char* types);
   // The first / next entry's path, or null.
   virtual FilePath* FileFirst();

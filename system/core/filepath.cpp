@@ -1,5 +1,7 @@
 #include "system/core/filepath.h"
 
+#include "system/core/dialogs.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -310,12 +312,21 @@ const char* FilePath::FileDisplayGet(eFileDisplay display) {
   return buffer_.c_str();
 }
 
-bool FilePath::FileDialogOpen(const char*, const char*) {
-  return false;
+// The dialogs start at the stored path (its bytes, not the display form, which may name another
+// file on a case-sensitive file system).
+static bool RunFileDialog(FilePath& file, const char* title, const char* types, bool save) {
+  char path[kDlgPathCapacity] = {};
+  if (!file.FileNullGet()) std::strncpy(path, file.FileStringGet(), sizeof path - 1);
+  if (!(save ? DlgFileSaveAs(path, title, types) : DlgFileOpen(path, title, types))) return false;
+  return file.FileStringSet(path);
 }
 
-bool FilePath::FileDialogSaveAs(const char*, const char*) {
-  return false;
+bool FilePath::FileDialogOpen(const char* title, const char* types) {
+  return RunFileDialog(*this, title, types, false);
+}
+
+bool FilePath::FileDialogSaveAs(const char* title, const char* types) {
+  return RunFileDialog(*this, title, types, true);
 }
 
 bool FilePath::FileReadString(CString& text) {

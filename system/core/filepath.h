@@ -108,7 +108,7 @@ class LQ_API FilePath {
   virtual const char* FileCreatorGet();
   // Cut to kFileCreatorMax characters.
   virtual bool FileCreatorSet(const char* creator);
-  // The file dialogs are not available in this library: both return false and leave the path.
+  // The open / save-as dialog starting at this path; on OK FileStringSet of the choice.
   virtual bool FileDialogOpen(const char* title, const char* types);
   virtual bool FileDialogSaveAs(const char* title, const char* types);
   // The whole file, every line end ("\n", "\r", "\r\n" or "\n\r") made "\r\n". The text is emptied

@@ -20,7 +20,9 @@
 #include "system/core/ini.h"
 #include "system/core/seams.h"
 #include "system/core/str_bounded.h"
+#include "system/core/util.h"
 #include "system/ui/bitmap.h"
+#include "system/ui/dxf.h"
 #include "system/ui/gdicache.h"
 #include "system/ui/uierr.h"
 #include "system/ui/winview.h"
@@ -231,7 +233,7 @@ WinWindow::WinWindow(TskKovaModule* module, WinWindow* parent, eWinLayer layer, 
 }
 
 WinWindow::~WinWindow() {
-  dxfCapture_ = nullptr;
+  if (dxfCapture_) WinDXFCaptureStop();
   WinDestroy();
   // The children go first; each leaves this window's children list before it is deleted.
   while (TreeElement* child = static_cast<TreeElement*>(children.First())) {
@@ -985,18 +987,32 @@ bool WinWindow::WinEMFCaptureStart(LRCT*, const char*, bool) {
 void* WinWindow::WinEMFCaptureStop() {
   return nullptr;
 }
-bool WinWindow::WinDXFCaptureStart(LRCT*, const char*, bool) {
-  UiErr(eErrorLevelMedium, kUiFileWindow, 2);
-  return false;
+bool WinWindow::WinDXFCaptureStart(LRCT* rect, const char* fileName, bool monochrome) {
+  if (dxfCapture_ || !rect || !fileName || !*fileName) {
+    UiErr(eErrorLevelMedium, kUiFileWindow, 2);
+    return false;
+  }
+  // Without a main frame there is only no progress to show; the capture runs all the same.
+  UtlProgressOpen("%s", "Writing DXF");
+  dxfCapture_ = new CTurboDXF(monochrome);
+  dxfCapture_->Open(fileName, *rect);
+  return true;
 }
 bool WinWindow::WinDXFCaptureStop() {
-  return false;
+  if (!dxfCapture_) return false;
+  CTurboDXF* writer = dxfCapture_;
+  dxfCapture_ = nullptr;
+  UtlProgressClose();
+  const bool written = writer->Close();
+  delete writer;
+  if (!written) UiErr(eErrorLevelMedium, kUiFileWindow, 5);
+  return written;
 }
 bool WinWindow::WinDXFStartBlocks() {
-  return false;
+  return dxfCapture_ && dxfCapture_->StartBlocks();
 }
 bool WinWindow::WinDXFEndBlocks() {
-  return false;
+  return dxfCapture_ && dxfCapture_->EndBlocks();
 }
 bool WinWindow::WinPictureCaptureStart(LRCT*) {
   UiErr(eErrorLevelMedium, kUiFileWindow, 3);
@@ -1213,6 +1229,7 @@ void WinWindow::WinClipGet(LRCT* rect) {
 }
 
 void WinWindow::WinClipSet(LRCT* rect) {
+  if (dxfCapture_) return;  // a DXF file has no clipping
   win::DC* dc = WinGetDC(true);
   if (!dc) return;
   gdi::Canvas& c = dc->canvas();
@@ -1243,6 +1260,10 @@ void WinWindow::DrawEnd(win::DC* dc) {
 }
 
 void WinWindow::WinMoveTo(LONG h, LONG v) {
+  if (dxfCapture_) {
+    dxfCapture_->MoveTo(h, v);
+    return;
+  }
   win::DC* dc = WinGetDC(true);
   if (!dc) return;
   const WinEnv& e = env_[current_];
@@ -1254,6 +1275,10 @@ void WinWindow::WinMoveTo(LPNT point) {
 }
 
 void WinWindow::WinDrawLine(LONG h, LONG v) {
+  if (dxfCapture_) {
+    dxfCapture_->Line(h, v, tool_);
+    return;
+  }
   win::DC* dc = DrawBegin();
   if (!dc) return;
   const WinEnv& e = env_[current_];
@@ -1271,6 +1296,10 @@ void WinWindow::WinDrawRect(LONG left, LONG top, LONG right, LONG bottom) {
 }
 
 void WinWindow::WinDrawRect(LRCT* rect) {
+  if (dxfCapture_) {
+    if (rect) dxfCapture_->Rect(*rect, tool_);
+    return;
+  }
   if (!rect) return;
   win::DC* dc = DrawBegin();
   if (!dc) return;
@@ -1280,6 +1309,7 @@ void WinWindow::WinDrawRect(LRCT* rect) {
 }
 
 void WinWindow::WinDrawRoundrect(LRCT* rect, LONG cornerWidth, LONG cornerHeight) {
+  if (dxfCapture_) return;  // not written to DXF
   if (!rect) return;
   win::DC* dc = DrawBegin();
   if (!dc) return;
@@ -1292,6 +1322,10 @@ void WinWindow::WinDrawRoundrect(LRCT* rect, LONG cornerWidth, LONG cornerHeight
 }
 
 void WinWindow::WinDrawOval(LRCT* rect) {
+  if (dxfCapture_) {
+    if (rect) dxfCapture_->Oval(*rect, tool_);
+    return;
+  }
   if (!rect) return;
   win::DC* dc = DrawBegin();
   if (!dc) return;
@@ -1301,6 +1335,10 @@ void WinWindow::WinDrawOval(LRCT* rect) {
 }
 
 void WinWindow::WinDrawArc(LRCT* rect, LONG ha, LONG va, LONG hb, LONG vb) {
+  if (dxfCapture_) {
+    if (rect) dxfCapture_->Arc(*rect, ha, va, hb, vb, tool_);
+    return;
+  }
   if (!rect) return;
   win::DC* dc = DrawBegin();
   if (!dc) return;
@@ -1312,6 +1350,10 @@ void WinWindow::WinDrawArc(LRCT* rect, LONG ha, LONG va, LONG hb, LONG vb) {
 }
 
 void WinWindow::WinDrawPolygon(LPNT* points, SHORT count) {
+  if (dxfCapture_) {
+    dxfCapture_->Polygon(points, count, tool_);
+    return;
+  }
   if (!points || count <= 0) return;
   win::DC* dc = DrawBegin();
   if (!dc) return;
@@ -1331,6 +1373,10 @@ void WinWindow::WinDrawPolygon(LPNT* points, SHORT count) {
 }
 
 void WinWindow::WinDrawText(LPNT point, const char* text, SHORT length) {
+  if (dxfCapture_) {
+    dxfCapture_->Text(point, text, length, font_);
+    return;
+  }
   if (!text || length <= 0) return;
   win::DC* dc = DrawBegin();
   if (!dc) return;
@@ -1355,6 +1401,7 @@ void WinWindow::WinDrawText(LPNT point, const char* text, SHORT length) {
 }
 
 void WinWindow::WinDrawBitmap(LRCT* rect, BitBitmap* bitmap) {
+  if (dxfCapture_) return;  // not written to DXF
   if (!rect || !bitmap || bitmap->Image().isNull()) return;
   win::DC* dc = WinGetDC(true);
   if (!dc) return;

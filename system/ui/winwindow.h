@@ -24,6 +24,7 @@ class BitBitmap;
 class PicPicture;
 class PrtControl;
 class MenMenu;
+class CTurboDXF;
 
 // Which of a window's four mapping records is meant.
 enum eWinEnv : int { eWinEnvScreen = 0, eWinEnvPicture = 1, eWinEnvBitmap = 2, eWinEnvPrinter = 3 };
@@ -126,7 +127,10 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
 
   virtual bool WinBitmapCaptureStart(LRCT* rect, bool monochrome);
   virtual BitBitmap* WinBitmapCaptureStop();
-  // Enhanced metafiles, DXF files and pictures are not built yet: these refuse (ERR, false/null).
+  // Enhanced metafiles and pictures are not built yet: these refuse (ERR, false/null).
+  // A DXF capture writes the drawing primitives to fileName as DXF entities, rect giving the
+  // extents; the file appears when the capture stops, which is false when it cannot be written.
+  // A picture drawn during a DXF capture is not written.
   virtual bool WinEMFCaptureStart(LRCT* rect, const char* fileName, bool monochrome);
   virtual void* WinEMFCaptureStop();
   virtual bool WinDXFCaptureStart(LRCT* rect, const char* fileName, bool monochrome);
@@ -307,7 +311,7 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   eWinNavigate navigate_;
   WinWindow* parent_;
   WinView* view_;
-  void* dxfCapture_ = nullptr;
+  CTurboDXF* dxfCapture_ = nullptr;  // the running DXF capture, owned
   char* title_ = nullptr;
   ULONG handle_ = 0;
   void* appData_ = nullptr;

@@ -302,6 +302,7 @@ TEST(EditorMouse, ADialogFromAPressLeavesNoButtonDownAndADoubleClickSwallowsNoLa
   HostedPage page;
   TEditor& e = *page.ed;
   TwoRects r(e);
+  win::ScopedModalHandler noDialog([](QDialog&) { return int(QDialog::Rejected); });
   // The platform's double click: press, release, the double click's press, the double click,
   // release.
   Click(e, 150, 120);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
+#include "platform/win/modal.h"
+
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@ TEST(FilePathListTest, ASelectionBecomesOneEntryPerFile) {
   ASSERT_TRUE(list.FileSelectionTake(many.data(), many.size()));
   EXPECT_EQ(Paths(list), (std::vector<std::string>{"/d/a.txt", "/d/b", "/d/c.tar.gz"}));
   FilePath start("/d/x");
+  win::ScopedModalHandler cancel([](QDialog&) { return int(QDialog::Rejected); });
   EXPECT_FALSE(list.FileDialogOpen(&start, "Open", "Text Files;txt;txt"));
   EXPECT_EQ(Paths(list).size(), 3u);
 }

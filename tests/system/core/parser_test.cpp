@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef LQ_THROUGH_LIBRARY
+#include <QDialog>
+
+#include "platform/win/modal.h"
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -182,7 +188,15 @@ TEST(ParSource, ReadsAFileWhole) {
   EXPECT_EQ(p.ParOpen(&missing, false, nullptr, eParModeLineEnd, false, false), -1);
   EXPECT_TRUE(p.ParFileEnd());
   FilePath asked(name.c_str());
-  EXPECT_EQ(p.ParOpen(&asked, true, nullptr, eParModeLineEnd, false, false), -1);  // no dialog
+#ifndef LQ_THROUGH_LIBRARY
+  // Asking shows the open dialog; a cancel opens nothing. (Through the library alone there is no
+  // application to show a dialog in.)
+  {
+    win::ScopedModalHandler cancel([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_EQ(p.ParOpen(&asked, true, nullptr, eParModeLineEnd, false, false), -1);
+    EXPECT_EQ(cancel.Count(), 1);
+  }
+#endif
   std::remove(name.c_str());
   rmdir(folder);
 }

@@ -259,9 +259,6 @@ TEST(WinRefusals, UnbuiltRoutesRefuseAndSayWhy) {
   EXPECT_FALSE(w.WinPictureCaptureStart(&r));
   EXPECT_TRUE(TraceDeferredGet(code, extra));
   TraceDeferredClear();
-  EXPECT_FALSE(w.WinDXFCaptureStart(&r, "x.dxf", false));
-  EXPECT_TRUE(TraceDeferredGet(code, extra));
-  TraceDeferredClear();
   EXPECT_FALSE(w.WinEMFCaptureStart(&r, nullptr, false));
   EXPECT_TRUE(TraceDeferredGet(code, extra));
   TraceDeferredClear();
@@ -269,7 +266,6 @@ TEST(WinRefusals, UnbuiltRoutesRefuseAndSayWhy) {
   EXPECT_TRUE(TraceDeferredGet(code, extra));
   TraceDeferredClear();
   EXPECT_EQ(w.WinPictureCaptureStop(), nullptr);
-  EXPECT_FALSE(w.WinDXFCaptureStop());
 }
 
 namespace {

@@ -1,0 +1,183 @@
+#include "drawing/editor/components_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/editor/editor.h"
+#include "drawing/model/component.h"
+#include "drawing/model/globals.h"
+#include "platform/win/modal.h"
+
+namespace tarvo {
+namespace {
+
+void ShowAsEntered(TElement* e) {
+  auto* t = static_cast<TText*>(e);
+  t->DisplayText = t->Text;
+}
+
+class ComponentsList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Language = 1;
+    ComponentsListClock = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)); };
+    Options(false, false, false);
+  }
+  void TearDown() override {
+    Language = 0;
+    ComponentsListClock = {};
+  }
+
+  static void Options(bool fileData, bool collect, bool byQuantity) {
+    TSListForm& f = SListForm();
+    f.RB_Dateidaten->setChecked(fileData);
+    f.RB_Werte->setChecked(collect);
+    (byQuantity ? f.RB_Anzahl : f.RB_Alphabet)->setChecked(true);
+  }
+
+  TBauteil* Add(const std::string& prefix, int number, const std::string& value, bool listed = true,
+                const std::string& remark = "") {
+    auto c = std::make_unique<TBauteil>();
+    c->NameLabel->OnTextChanged = ShowAsEntered;
+    c->ValueLabel->OnTextChanged = ShowAsEntered;
+    c->Prefix = prefix;
+    c->AutoNumber = true;
+    c->SetNumber(number);
+    c->ValueLabel->SetText(value);
+    c->InPartsList = listed;
+    c->ListText = remark;
+    owned.push_back(std::move(c));
+    comps.push_back(owned.back().get());
+    return comps.back();
+  }
+
+  // The texts of the paragraphs after the title.
+  std::vector<std::string> Built() {
+    ed.BuildComponentsList(comps, pages);
+    std::vector<std::string> out;
+    const auto& ps = SListForm().Text.Paragraphs;
+    for (std::size_t i = 1; i < ps.size(); ++i) out.push_back(ps[i].Text);
+    return out;
+  }
+
+  TEditor ed;
+  std::vector<std::unique_ptr<TBauteil>> owned;
+  std::vector<TBauteil*> comps;
+  std::vector<std::string> pages;
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(ComponentsList, PerComponentAndCollectedLines) {
+  Add("C", 1, "100n", true, "foil");
+  Add("C", 2, "100n");
+  Add("C", 3, "10n");
+  Add("C", 4, "1u", false);  // not listed
+  EXPECT_EQ(Built(), (Texts{" ", "C1\t= 100n (foil)", "C2\t= 100n", "C3\t= 10n"}));
+  Options(false, true, false);
+  EXPECT_EQ(Built(), (Texts{" ", "C1,C2\t= 2 x 100n", "C3\t= 1 x 10n"}));
+  const auto& ps = SListForm().Text.Paragraphs;
+  EXPECT_EQ(ps[2].Indent, 80);
+  EXPECT_EQ(ps[2].Tabs, (std::vector<int>{70}));
+}
+
+TEST_F(ComponentsList, CollectedNamesBreakPastTenCharacters) {
+  for (int i = 1; i <= 8; ++i) Add("R", i, "10k");
+  Options(false, true, false);
+  EXPECT_EQ(Built(), (Texts{" ", "R1,R2,R3,R4", "R5,R6,R7,R8\t= 8 x 10k"}));
+}
+
+TEST_F(ComponentsList, GroupOrders) {
+  Add("R", 1, "1k");
+  Add("C", 1, "1n");
+  Add("C", 2, "1n");
+  Add("", 0, "x");
+  Add("IC", 1, "74HC00");
+  Add("D", 1, "1N4148");
+  Add("D", 2, "1N4148");
+  // Quantity: C and D tie at two, C met first; R before IC likewise; no empty prefix.
+  Options(false, false, true);
+  EXPECT_EQ(Built(), (Texts{" ", "C1\t= 1n", "C2\t= 1n", " ", "D1\t= 1N4148", "D2\t= 1N4148", " ",
+                            "R1\t= 1k", " ", "IC1\t= 74HC00"}));
+  // Alphabetical: the empty prefix too, letters case-insensitive.
+  Options(false, false, false);
+  EXPECT_EQ(Built(), (Texts{" ", "0\t= x", " ", "C1\t= 1n", "C2\t= 1n", " ", "D1\t= 1N4148",
+                            "D2\t= 1N4148", " ", "IC1\t= 74HC00", " ", "R1\t= 1k"}));
+}
+
+TEST_F(ComponentsList, HeaderNamesEveryChosenPage) {
+  Add("R", 1, "1k");
+  std::string file = "/home/a/amp.tarvo";
+  ed.FileNameRef = &file;
+  pages = {"Power", "A very long page name of thirty c"};
+  Options(true, false, false);
+  const Texts lines = Built();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], " ");
+  EXPECT_EQ(lines[1].substr(0, 6), "Date:\t");
+  EXPECT_NE(lines[1].find(" Time: 09:05:07"), std::string::npos);
+  EXPECT_EQ(lines[2], "File:\t/home/a/amp.tarvo");
+  EXPECT_EQ(lines[3], "Page:\t\"Power\"");
+  EXPECT_EQ(lines[4], "Page:\t\"A very long page name of thirt\"");  // cut at 37
+  EXPECT_EQ(SListForm().Text.Paragraphs[2].Indent, 30);
+  EXPECT_EQ(SListForm().Text.Paragraphs[5].Indent, 30);
+}
+
+TEST_F(ComponentsList, RichTextBytes) {
+  Add("R", 1,
+      "4\xB5"
+      "7",
+      true, "{1%}");
+  ed.BuildComponentsList(comps, pages);
+  const std::string expected =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}"
+      "{\\colortbl ;\\red0\\green0\\blue0;}\n"
+      "\\pard\\li0\\plain\\f0\\fs28\\b\\i\\ul\\cf1 Components list\\par\n"
+      "\\pard\\li1000\\tx800\\plain\\f0\\fs16\\cf1  \\par\n"
+      "\\pard\\li1000\\tx800\\plain\\f0\\fs16\\cf1 R1\\tab = 4\\'b57 (\\{1%\\})\\par\n"
+      "}\n";
+  EXPECT_EQ(WriteRtf(SListForm().Text.Paragraphs), expected);
+  // What the window shows is what is saved, through a temporary file renamed into place.
+  EXPECT_EQ(SListForm().List(), SListForm().Text.Paragraphs);
+  QTemporaryDir dir;
+  const std::string path = QDir(dir.path()).filePath("list.rtf").toStdString();
+  ASSERT_TRUE(SListForm().SaveToFile(path));
+  QFile f(QString::fromStdString(path));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), expected);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+  EXPECT_FALSE(SListForm().SaveToFile(QDir(dir.path()).filePath("no/such/list.rtf").toStdString()));
+}
+
+TEST_F(ComponentsList, OptionsRebuildWhileShownOnly) {
+  Add("C", 1, "1n");
+  Add("C", 2, "1n");
+  TSListForm& f = SListForm();
+  std::vector<std::string> shown;
+  {
+    win::ScopedModalHandler h([&](QDialog&) {
+      f.RB_Werte->click();  // collect values: rebuilt at once
+      for (const auto& p : f.List()) shown.push_back(p.Text);
+      return int(QDialog::Rejected);
+    });
+    ed.ShowComponentsList(comps, pages);
+  }
+  EXPECT_EQ(shown, (Texts{"Components list", " ", "C1,C2\t= 2 x 1n"}));
+  EXPECT_EQ(ed.ComponentsListSource, nullptr);
+  f.RB_Werte->click();  // the window is closed: nothing rebuilds, nothing dangles
+  ed.RefreshComponentsList();
+  EXPECT_EQ(f.List().back().Text, "C1,C2\t= 2 x 1n");
+  EXPECT_EQ(f.StatusBar1->currentMessage().toStdString(), " Lines: 3");
+}
+
+}  // namespace
+}  // namespace tarvo
