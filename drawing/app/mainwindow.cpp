@@ -1,4 +1,6 @@
 #include "drawing/app/mainwindow.h"
+
+#include "drawing/app/rulers.h"
 #include "platform/vcl/paths.h"
 
 #include <QAction>
@@ -195,6 +197,7 @@ void TForm1::BuildLayout() {
   BuildStatusBar();
   outer->addWidget(StatusBar);
   BuildMenus();
+  InstallRulerPainting(*this);
   BuildToolBars();
   ps->addWidget(ToolBar1);
 
@@ -423,6 +426,10 @@ void TForm1::BuildMenus() {
   item(Optionen2, PageNoBauteile, "PageNoBauteile", "B&auteile mit Seitennummern",
        "&Components with page numbers");
   PageNoBauteile->setCheckable(true);
+  BlaetterNumerieren->setEnabled(true);
+  PageNoBauteile->setEnabled(true);
+  connect(BlaetterNumerieren, &QAction::triggered, this, [this] { BlaetterNumerierenClick(); });
+  connect(PageNoBauteile, &QAction::triggered, this, [this] { PageNoBauteileClick(); });
   Optionen2->addSeparator();
   item(Optionen2, Rastereinstellen1, "Rastereinstellen1", "&Raster...", "&Grid...");
   item(Optionen2, Lineale1, "Lineale1", "&Lineale", "&Ruler");
@@ -891,6 +898,7 @@ void TForm1::CreatePage(const std::string& name) {
   page->FileNameRef = &FileName;
   page->OnViewScrolled = [this](TEditor*, bool h, bool v) { EditorViewScrolled(h, v); };
   page->OnToolFinished = [this](TEditor*) { SetSelectMode(); };
+  page->OnGetTextVariable = [this](TElement* e) { ExpandTextVariables(e); };
   page->OnChange = [this](TEditor* sender) { SelectionChanged(sender); };
   page->OnCreatingChanged = [this](TEditor* sender) { SetMenuStateForEditing(sender); };
   page->OnComponentEdited = [this](TEditor*) { ComponentEdited(); };

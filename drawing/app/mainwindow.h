@@ -165,6 +165,10 @@ class TForm1 : public QMainWindow {
   void SetAngleCapture();
   void Popup_WinkelPopup();
   void Lineale1Click();
+  // Text variables and the page-number options (textvariables.cpp).
+  void ExpandTextVariables(TElement* element);
+  void PageNoBauteileClick();
+  void BlaetterNumerierenClick();
   // Zoom commands of the current page; the zoom button shows the last one used.
   void ZoomBlatt1Click();
   void ZoomElemente1Click();
