@@ -183,3 +183,28 @@ bool DiagnosticsWanted(const std::string& programFolder) {
   if (GetRegOption(nullptr, "DiagnosticMode", mode) && mode) return true;
   return ::access((programFolder + "/magic.txt").c_str(), F_OK) == 0;
 }
+
+std::string SysInfoTemplate(const std::string& programFolder) {
+  static const char* const kKeys[] = {
+      "HKEY_CLASSES_ROOT\\CLSID\\{f414c260-6ac0-11cf-b6d1-00aa00bbbb58}",
+      "HKEY_CLASSES_ROOT\\CLSID\\{FE082634-8509-11d2-9C58-000000000000}",
+      "HKEY_CLASSES_ROOT\\CLSID\\{8BD21D20-EC42-11CE-9E0D-00AA006002F3}",
+      "HKEY_CLASSES_ROOT\\CLSID\\{EAB22AC3-30C1-11CF-A7EB-0000C05BAE0B}",
+      "HKEY_CLASSES_ROOT\\CLSID\\{0002DF01-0000-0000-C000-000000000046}",
+      "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\{60403D81-872B-11CF-ACC8-0080C82BE3B6}",
+      "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer",
+      "HKEY_CLASSES_ROOT\\htmlfile",
+      "HKEY_CLASSES_ROOT\\cctfile",
+      "HKEY_CURRENT_USER\\Software\\Brantock\\LumicadLite4",
+  };
+  std::string text =
+      "This file is for temporary technical support information only and can be discarded "
+      "without affecting program operation.\n\nLQL4.04\n\n$SYS\n\n$DIR " +
+      programFolder + "\n\n";
+  for (const char* key : kKeys) {
+    text += "$REG ";
+    text += key;
+    text += '\n';
+  }
+  return text;
+}

@@ -55,3 +55,7 @@ LQ_API bool DiagnosticsParseLogCode(const std::string& text, std::uint32_t& code
 // Whether the diagnostics dialog is due at start: the option "DiagnosticMode" is true or a file
 // "magic.txt" exists in the program folder.
 LQ_API bool DiagnosticsWanted(const std::string& programFolder);
+
+// The template of the system information file for the given program folder: the notice, the
+// version tag, the system facts, the folder listing and the registry keys support looks at.
+LQ_API std::string SysInfoTemplate(const std::string& programFolder);

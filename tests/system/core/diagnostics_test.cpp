@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -188,3 +189,17 @@ TEST(DiagnosticsStart, RegistryOptionOrMagicFile) {
 }
 
 }  // namespace
+
+TEST(SysInfoTemplateText, NoticeVersionFactsFolderThenKeysInOrder) {
+  std::string t = SysInfoTemplate("/opt/prog");
+  EXPECT_EQ(t.rfind("This file is for temporary technical support information only and can be "
+                    "discarded without affecting program operation.\n\nLQL4.04\n\n$SYS\n\n"
+                    "$DIR /opt/prog\n\n$REG HKEY_CLASSES_ROOT\\CLSID\\{f414c260",
+                    0),
+            0u);
+  EXPECT_NE(t.find("$REG HKEY_CLASSES_ROOT\\cctfile\n"
+                   "$REG HKEY_CURRENT_USER\\Software\\Brantock\\LumicadLite4\n"),
+            std::string::npos);
+  EXPECT_EQ(std::count(t.begin(), t.end(), '$'), 12);
+  EXPECT_EQ(t.back(), '\n');
+}
