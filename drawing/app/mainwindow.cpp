@@ -756,6 +756,7 @@ void TForm1::FormCreate() {
           [this](int index) { Blatt_TabsChange(index); });
   // Help requests reach the program's main window, also from dialogs of the component editor.
   if (IsMainWindow()) vcl::Application().OnContextHelp = [this](int id) { ContextHelp(id); };
+  if (IsMainWindow()) vcl::Application().OnIdle = [this] { CursorLeftDrawing(); };
   if (IsMainWindow()) SetProgramStartValues();          // 17
   setWindowState(windowState() | Qt::WindowMaximized);  // 19
   if (IsMainWindow()) {                                 // 20
@@ -867,6 +868,7 @@ void TForm1::FormClose() {
   WriteSettingsFile(settings);
   vcl::Application().HelpQuit();
   if (vcl::Application().OnContextHelp && IsMainWindow()) vcl::Application().OnContextHelp = {};
+  if (IsMainWindow()) vcl::Application().OnIdle = {};
   LibraryFolders.clear();
   SettingsFile.reset();
 }
@@ -904,7 +906,10 @@ void TForm1::CreatePage(const std::string& name) {
   page->OnComponentEdited = [this](TEditor*) { ComponentEdited(); };
   page->OnCursorStatus = [this](TEditor* sender, const std::string& x, const std::string& y,
                                 const std::string& dx, const std::string& dy, float zoom,
-                                gdi::Point) { ShowCursorStatus(sender, x, y, dx, dy, zoom); };
+                                gdi::Point p) {
+    ShowCursorStatus(sender, x, y, dx, dy, zoom);
+    ShowRulerMarks(p.x, p.y);
+  };
   page->OnComponentHint = [this](TEditor*, const std::string& identifier,
                                  const std::string& value) { ShowElementHint(identifier, value); };
   page->ToolMode = mode;

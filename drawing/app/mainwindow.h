@@ -86,6 +86,14 @@ class TForm1 : public QMainWindow {
   void ShowGridStatus(int index);
   void ShowElementHint(const std::string& identifier, const std::string& value);
   void EditorViewScrolled(bool horizontal, bool vertical);
+  // The cursor marks on the rulers (rulers.cpp): DrawRulerMarks switches them on or off on the
+  // chosen rulers; ShowRulerMarks moves them to a cursor point of the page's host, where
+  // (-100, -100) means no cursor.
+  void DrawRulerMarks(bool horizontal, bool vertical);
+  void ShowRulerMarks(int x, int y);
+  // The application's idle handler: with the mouse outside the drawing area the cross-hair and
+  // the ruler marks go; outside the library view its entry hint closes.
+  void CursorLeftDrawing();
 
   // The select tool on the current page, with its status-line hints.
   void SetSelectMode();

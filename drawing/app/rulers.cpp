@@ -1,5 +1,6 @@
 #include "drawing/app/rulers.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "drawing/app/mainwindow.h"
+#include "drawing/editor/bibo.h"
 #include "drawing/editor/editor.h"
 #include "platform/vcl/scrollbox.h"
 
@@ -150,6 +152,43 @@ void InstallRulerPainting(TForm1& form) {
       if (form.PB_Vert) form.PB_Vert->update();
     });
   }
+}
+
+// The marks are state the ruler painting draws, so switching them is a repaint of the ruler
+// alone rather than an inverted line; the flag is inverted as drawing them twice would.
+void TForm1::DrawRulerMarks(bool horizontal, bool vertical) {
+  if (horizontal && PB_Horz) PB_Horz->update();
+  if (vertical && PB_Vert) PB_Vert->update();
+  RulerMarksShown = !RulerMarksShown;
+}
+
+void TForm1::ShowRulerMarks(int x, int y) {
+  if (RulerMarksShown) DrawRulerMarks(true, true);
+  RulerMarkX = x + 2;
+  RulerMarkY = y + 2;
+  // (-100, -100), no cursor, leaves them erased.
+  if (RulerMarkX > 0) DrawRulerMarks(true, true);
+}
+
+namespace {
+
+bool MouseInside(const QWidget* w) {
+  return w && w->rect().contains(w->mapFromGlobal(QCursor::pos()));
+}
+
+}  // namespace
+
+void TForm1::CursorLeftDrawing() {
+  if (ScrollBox_Editor && !Pages.empty() && !MouseInside(ScrollBox_Editor->ClientArea())) {
+    if (CurrentPage && CurrentPage->CrossHair.Shown) {
+      CurrentPage->SetupCanvas();
+      CurrentPage->CrossHair.Draw(CurrentPage->Canvas());
+      CurrentPage->CrossHair.Shown = false;
+    }
+    if (RulerMarksShown) DrawRulerMarks(true, true);
+  }
+  if (LibraryView && ScrollBox_Bibo && !MouseInside(ScrollBox_Bibo->viewport()))
+    LibraryView->HideEntryHint();
 }
 
 }  // namespace tarvo

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+
+#include "platform/vcl/application.h"
+#include "platform/vcl/scrollbox.h"
+#include "shell_fixture.h"
 
 namespace tarvo {
 namespace {
@@ -63,6 +68,43 @@ TEST(Rulers, PaintsTicksAtTheDrawingSide) {
   EXPECT_EQ(img.pixelColor(32, 21), QColor(Qt::black));  // the tick of mm 10
   EXPECT_NE(img.pixelColor(33, 21), QColor(Qt::black));
   EXPECT_EQ(img.pixelColor(100, 10), QColor(0, 0, 255));  // the cursor mark
+}
+
+using RulerMarks = ShellTest;
+
+TEST_F(RulerMarks, FollowTheCursorAndGoWhenItLeaves) {
+  TEditor& page = Page();
+  ASSERT_TRUE(page.OnCursorStatus);
+  struct Step {
+    int x, y;
+    bool shown;
+    int markX, markY;
+  } steps[] = {{10, 10, true, 12, 12},
+               {20, 5, true, 22, 7},
+               {-100, -100, false, -98, -98},
+               {0, 30, true, 2, 32}};
+  for (const Step& s : steps) {
+    page.OnCursorStatus(&page, "x", "y", "dx", "dy", 1.0f, {s.x, s.y});
+    EXPECT_EQ(form_->RulerMarksShown, s.shown) << s.x;
+    EXPECT_EQ(form_->RulerMarkX, s.markX);
+    EXPECT_EQ(form_->RulerMarkY, s.markY);
+  }
+
+  // The idle handler is the window's; with the mouse away from the drawing it takes the marks
+  // and the cross-hair away.
+  ASSERT_TRUE(vcl::Application().OnIdle);
+  QCursor::setPos(-5000, -5000);
+  QWidget* area = form_->ScrollBox_Editor->ClientArea();
+  ASSERT_FALSE(area->rect().contains(area->mapFromGlobal(QCursor::pos())));
+  page.CrossHair.Shown = true;
+  vcl::Application().OnIdle();
+  EXPECT_FALSE(form_->RulerMarksShown);
+  EXPECT_FALSE(page.CrossHair.Shown);
+  vcl::Application().OnIdle();  // nothing shown: nothing is toggled back on
+  EXPECT_FALSE(form_->RulerMarksShown);
+
+  form_.reset();
+  EXPECT_FALSE(vcl::Application().OnIdle);  // no handler outlives the window
 }
 
 }  // namespace
