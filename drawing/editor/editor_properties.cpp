@@ -17,6 +17,7 @@
 #include "drawing/model/pinlabel.h"
 #include "drawing/model/text.h"
 #include "platform/gdi/cp1252.h"
+#include "platform/vcl/paths.h"
 #include "platform/win/modal.h"
 
 namespace tarvo {
@@ -146,7 +147,7 @@ void TEditor::EditBitmap(TElement& e) {
   dlg.setDefaultSuffix(QStringLiteral("BMP"));
   // File names here keep their case; the filter takes both spellings.
   dlg.setNameFilter(QStringLiteral("Bitmaps (*.BMP *.bmp)"));
-  const QString dir = gdi::Cp1252ToQString(LoadBMPDir);
+  const QString dir = vcl::PathToQString(LoadBMPDir);
   if (!LoadBMPDir.empty() && QDir(dir).exists()) dlg.setDirectory(dir);
   ButtonDown = false;
   if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
@@ -158,7 +159,7 @@ void TEditor::EditBitmap(TElement& e) {
   InvalidateElement(e);
   try {
     const TFloatRect& r = bitmap.Rect;
-    bitmap.LoadPicture(gdi::QStringToCp1252(file), {std::min(r.x1, r.x2), std::min(r.y1, r.y2)});
+    bitmap.LoadPicture(vcl::QStringToPath(file), {std::min(r.x1, r.x2), std::min(r.y1, r.y2)});
   } catch (const std::exception& ex) {
     DropUndoStep();
     ShowVertexHandles();
@@ -167,7 +168,7 @@ void TEditor::EditBitmap(TElement& e) {
     return;
   }
   PushUndo();
-  LoadBMPDir = gdi::QStringToCp1252(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+  LoadBMPDir = vcl::QStringToPath(QFileInfo(file).absolutePath() + QLatin1Char('/'));
   InvalidateElement(e);
   Update();
   ShowVertexHandles();

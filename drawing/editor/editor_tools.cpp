@@ -224,7 +224,7 @@ void PressBitmap(TEditor& ed, TFloatPoint p) {
   // A picture that cannot be read is not inserted; the user reads why.
   auto bitmap = std::make_unique<TPixelBitmap>();
   try {
-    bitmap->LoadPicture(file.toStdString(), p);
+    bitmap->LoadPicture(vcl::QStringToPath(file), p);
   } catch (const std::exception& ex) {
     win::MessageBox(&ed, ex.what(), "Tarvo", win::MB_OK | win::MB_ICONERROR);
     return;

@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drawing/editor/component_dialog.h"
 #include "drawing/editor/editor.h"
@@ -25,6 +29,7 @@
 #include "drawing/model/text.h"
 #include "drawing/model/textblock.h"
 #include "mouse_fixture.h"
+#include "platform/gdi/dib.h"
 #include "platform/win/modal.h"
 
 namespace tarvo {
@@ -59,7 +64,7 @@ class Properties : public ::testing::Test {
     return c;
   }
 
- private:
+ protected:
   QTemporaryDir dir;
 };
 
@@ -150,6 +155,35 @@ TEST_F(Properties, TheDialogOpenedFitsTheKindAndAGroupOpensItsMember) {
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(page.ed->UndoList.empty());
   }
+}
+
+TEST_F(Properties, ABitmapReloadsAPictureWhoseNameTheFileSystemSpells) {
+  // "Bild-€→.bmp": characters outside Windows-1252, as the file system holds them.
+  const QString file = dir.filePath(QString::fromUtf8("Bild-\xE2\x82\xAC\xE2\x86\x92.bmp"));
+  QImage image(7, 5, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const std::vector<std::uint8_t> bytes = gdi::Dib::FromQImage(image, 24).WriteBmp();
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+  out.close();
+  HostedPage page;
+  auto b = std::make_unique<TPixelBitmap>();
+  b->Rect = {20, 20, 100, 80};
+  TPixelBitmap& bitmap = Add(page, std::move(b));
+  int messages = 0;
+  win::ScopedModalHandler h([&](QDialog& d) {
+    if (auto* f = qobject_cast<QFileDialog*>(&d)) {
+      f->selectFile(file);
+      return int(QDialog::Accepted);
+    }
+    ++messages;
+    return int(QMessageBox::Ok);
+  });
+  page.ed->EditBitmap(bitmap);
+  EXPECT_EQ(messages, 0);
+  EXPECT_EQ(bitmap.Bitmap.Width(), 7);
+  EXPECT_EQ(page.ed->UndoList.size(), 1u);
 }
 
 TEST_F(Properties, TextsAndPinLabelsOpenTheirDialogs) {
