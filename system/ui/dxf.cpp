@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -406,4 +407,53 @@ void CTurboDXF::Text(LPNT point, const char* text, SHORT length, const WinFont& 
   Pair(1, value);
   Num(50, float(font.rotation));
   Int(62, ColorNumber(font.textColor));
+}
+
+bool CTurboDXF::PictureBegin(const void* picture, const LRCT& placed) {
+  ++pictureDepth_;
+  const auto known = blocks_.find(picture);
+  if (blockSection_) {
+    if (blockOpen_) return true;  // inside a picture being defined: into its block
+    if (known != blocks_.end()) return false;
+    char name[16];
+    std::snprintf(name, sizeof name, "%08x", ++blockCount_);
+    blocks_.emplace(picture, name);
+    Pair(0, "BLOCK");
+    Pair(2, name);
+    Int(70, 64);
+    Pair(10, "0");
+    Pair(20, "0");
+    Pair(30, "0");
+    savedLayer_ = layer_;
+    savedExtents_ = extents_;
+    layer_ = name;
+    extents_ = placed;
+    blockOpen_ = true;
+    blockDepth_ = pictureDepth_;
+    return true;
+  }
+  if (known == blocks_.end()) return true;  // no block to insert: its entities go inline
+  if (Gate()) {
+    Pair(0, "INSERT");
+    Pair(2, known->second);
+    Pair(8, layer_);
+    Num(10, X(placed.left));
+    Num(20, Y(placed.bottom));
+    Pair(30, "0");
+    Pair(50, "0");
+    Pair(41, "1");
+    Pair(42, "1");
+  }
+  return false;
+}
+
+void CTurboDXF::PictureEnd(const void*) {
+  if (blockOpen_ && blockDepth_ == pictureDepth_) {
+    Pair(0, "ENDBLK");
+    layer_ = savedLayer_;
+    extents_ = savedExtents_;
+    blockOpen_ = false;
+    blockDepth_ = 0;
+  }
+  if (pictureDepth_ > 0) --pictureDepth_;
 }

@@ -3,6 +3,7 @@
 // an ASCII DXF file in inches, with the vertical axis pointing up. The text is kept in memory and
 // written, when the capture stops, to a temporary file renamed over the target.
 
+#include <map>
 #include <string>
 
 #include "system/core/export.h"
@@ -36,6 +37,14 @@ class CTurboDXF {
   LQ_API void Oval(const LRCT& rect, const WinTool& tool);
   LQ_API void Arc(const LRCT& rect, LONG ha, LONG va, LONG hb, LONG vb, const WinTool& tool);
   LQ_API void Text(LPNT point, const char* text, SHORT length, const WinFont& font);
+
+  // Pictures, each placed at the logical rectangle `placed`. Begin answers whether the picture's
+  // drawing is to be played now: in the block section into a new block named after the picture
+  // (and every picture drawn inside it into that block too; one that has a block already is not
+  // played), in the entities section inline when it has no block; a picture with a block becomes
+  // an INSERT there and is not played. End closes the block its Begin opened.
+  LQ_API bool PictureBegin(const void* picture, const LRCT& placed);
+  LQ_API void PictureEnd(const void* picture);
 
   // A number as written: single precision, six decimals, trailing zeros and point removed, always
   // with a point whatever the locale.
@@ -71,6 +80,14 @@ class CTurboDXF {
   bool blockSection_ = false;
   bool blockOpen_ = false;
   bool anyEntity_ = false;
+  // Block names by picture, eight hexadecimal digits counted per capture (an address could be
+  // reused by a later picture, and does not fit eight digits).
+  std::map<const void*, std::string> blocks_;
+  unsigned blockCount_ = 0;
+  int pictureDepth_ = 0;
+  int blockDepth_ = 0;  // the picture depth whose Begin opened the block
+  std::string savedLayer_;
+  LRCT savedExtents_{0, 0, 0, 0};
   LONG progressDone_ = 0;
   LONG progressTotal_ = 0;
 };

@@ -24,6 +24,7 @@
 #include "system/ui/bitmap.h"
 #include "system/ui/dxf.h"
 #include "system/ui/gdicache.h"
+#include "system/ui/picture.h"
 #include "system/ui/uierr.h"
 #include "system/ui/winview.h"
 
@@ -234,6 +235,8 @@ WinWindow::WinWindow(TskKovaModule* module, WinWindow* parent, eWinLayer layer, 
 
 WinWindow::~WinWindow() {
   if (dxfCapture_) WinDXFCaptureStop();
+  delete pictureCapture_;
+  pictureCapture_ = nullptr;
   WinDestroy();
   // The children go first; each leaves this window's children list before it is deleted.
   while (TreeElement* child = static_cast<TreeElement*>(children.First())) {
@@ -1014,12 +1017,39 @@ bool WinWindow::WinDXFStartBlocks() {
 bool WinWindow::WinDXFEndBlocks() {
   return dxfCapture_ && dxfCapture_->EndBlocks();
 }
-bool WinWindow::WinPictureCaptureStart(LRCT*) {
-  UiErr(eErrorLevelMedium, kUiFileWindow, 3);
-  return false;
+LRCT WinWindow::ToPicture(const LRCT& r) const {
+  const WinEnv& e = env_[eWinEnvPicture];
+  return {e.ToDeviceV(r.top), e.ToDeviceH(r.left), e.ToDeviceBottom(r.bottom),
+          e.ToDeviceRight(r.right)};
+}
+LPNT WinWindow::ToPicture(LPNT p) const {
+  const WinEnv& e = env_[eWinEnvPicture];
+  return {e.ToDeviceV(p.v), e.ToDeviceH(p.h)};
+}
+
+bool WinWindow::WinPictureCaptureStart(LRCT* rect) {
+  if (!rect || pictureCapture_) return false;
+  auto* picture = new (std::nothrow) PicPicture(ePicFormatNative);
+  if (!picture) return false;
+  env_[eWinEnvPicture] = env_[eWinEnvScreen];
+  env_[eWinEnvPicture].ComputePicture();
+  // The recording reads the window's clip while the screen record is still current.
+  picture->PicCaptureStart(ToPicture(*rect), this);
+  pictureCapture_ = picture;
+  WinEnvMakeCurrent(eWinEnvPicture);
+  return true;
 }
 PicPicture* WinWindow::WinPictureCaptureStop() {
-  return nullptr;
+  if (!pictureCapture_) return nullptr;
+  PicPicture* picture = pictureCapture_;
+  // Detached first: putting the tool and font back records nothing.
+  pictureCapture_ = nullptr;
+  WinEnvMakeCurrent(eWinEnvScreen);
+  if (!picture->PicCaptureStop()) {
+    delete picture;
+    return nullptr;
+  }
+  return picture;
 }
 
 // Cursors.
@@ -1229,6 +1259,15 @@ void WinWindow::WinClipGet(LRCT* rect) {
 }
 
 void WinWindow::WinClipSet(LRCT* rect) {
+  if (pictureCapture_) {
+    if (rect) {
+      const LRCT r = ToPicture(*rect);
+      pictureCapture_->PicCaptureClipSet(&r);
+    } else {
+      pictureCapture_->PicCaptureClipSet(nullptr);
+    }
+    return;
+  }
   if (dxfCapture_) return;  // a DXF file has no clipping
   win::DC* dc = WinGetDC(true);
   if (!dc) return;
@@ -1260,6 +1299,11 @@ void WinWindow::DrawEnd(win::DC* dc) {
 }
 
 void WinWindow::WinMoveTo(LONG h, LONG v) {
+  if (pictureCapture_) {
+    const LPNT p = ToPicture(LPNT{v, h});
+    pictureCapture_->PicCaptureMoveTo(p.v, p.h);
+    return;
+  }
   if (dxfCapture_) {
     dxfCapture_->MoveTo(h, v);
     return;
@@ -1275,6 +1319,11 @@ void WinWindow::WinMoveTo(LPNT point) {
 }
 
 void WinWindow::WinDrawLine(LONG h, LONG v) {
+  if (pictureCapture_) {
+    const LPNT p = ToPicture(LPNT{v, h});
+    pictureCapture_->PicCaptureLine(p.v, p.h);
+    return;
+  }
   if (dxfCapture_) {
     dxfCapture_->Line(h, v, tool_);
     return;
@@ -1296,6 +1345,10 @@ void WinWindow::WinDrawRect(LONG left, LONG top, LONG right, LONG bottom) {
 }
 
 void WinWindow::WinDrawRect(LRCT* rect) {
+  if (pictureCapture_) {
+    if (rect) pictureCapture_->PicCaptureRect(ToPicture(*rect));
+    return;
+  }
   if (dxfCapture_) {
     if (rect) dxfCapture_->Rect(*rect, tool_);
     return;
@@ -1309,6 +1362,14 @@ void WinWindow::WinDrawRect(LRCT* rect) {
 }
 
 void WinWindow::WinDrawRoundrect(LRCT* rect, LONG cornerWidth, LONG cornerHeight) {
+  if (pictureCapture_) {
+    const WinEnv& e = env_[eWinEnvPicture];
+    if (rect)
+      pictureCapture_->PicCaptureRoundRect(ToPicture(*rect),
+                                           WinScaleRound(cornerWidth, e.hNum, e.hDen),
+                                           WinScaleRound(cornerHeight, e.vNum, e.vDen));
+    return;
+  }
   if (dxfCapture_) return;  // not written to DXF
   if (!rect) return;
   win::DC* dc = DrawBegin();
@@ -1322,6 +1383,10 @@ void WinWindow::WinDrawRoundrect(LRCT* rect, LONG cornerWidth, LONG cornerHeight
 }
 
 void WinWindow::WinDrawOval(LRCT* rect) {
+  if (pictureCapture_) {
+    if (rect) pictureCapture_->PicCaptureOval(ToPicture(*rect));
+    return;
+  }
   if (dxfCapture_) {
     if (rect) dxfCapture_->Oval(*rect, tool_);
     return;
@@ -1335,6 +1400,12 @@ void WinWindow::WinDrawOval(LRCT* rect) {
 }
 
 void WinWindow::WinDrawArc(LRCT* rect, LONG ha, LONG va, LONG hb, LONG vb) {
+  if (pictureCapture_) {
+    if (!rect) return;
+    const LPNT a = ToPicture(LPNT{va, ha}), b = ToPicture(LPNT{vb, hb});
+    pictureCapture_->PicCaptureArc(ToPicture(*rect), a.h, a.v, b.h, b.v);
+    return;
+  }
   if (dxfCapture_) {
     if (rect) dxfCapture_->Arc(*rect, ha, va, hb, vb, tool_);
     return;
@@ -1350,6 +1421,19 @@ void WinWindow::WinDrawArc(LRCT* rect, LONG ha, LONG va, LONG hb, LONG vb) {
 }
 
 void WinWindow::WinDrawPolygon(LPNT* points, SHORT count) {
+  if (pictureCapture_) {
+    if (!points || count <= 0) return;
+    std::vector<LPNT> mapped;
+    try {
+      mapped.reserve(std::size_t(count));
+    } catch (const std::bad_alloc&) {
+      UiErr(eErrorLevelMedium, kUiFileDraw, 1);
+      return;
+    }
+    for (SHORT i = 0; i < count; ++i) mapped.push_back(ToPicture(points[i]));
+    pictureCapture_->PicCapturePolygon(mapped.data(), count);
+    return;
+  }
   if (dxfCapture_) {
     dxfCapture_->Polygon(points, count, tool_);
     return;
@@ -1373,6 +1457,11 @@ void WinWindow::WinDrawPolygon(LPNT* points, SHORT count) {
 }
 
 void WinWindow::WinDrawText(LPNT point, const char* text, SHORT length) {
+  if (pictureCapture_) {
+    const LPNT p = ToPicture(point);
+    pictureCapture_->PicCaptureText(p.v, p.h, text, length);
+    return;
+  }
   if (dxfCapture_) {
     dxfCapture_->Text(point, text, length, font_);
     return;
@@ -1401,6 +1490,10 @@ void WinWindow::WinDrawText(LPNT point, const char* text, SHORT length) {
 }
 
 void WinWindow::WinDrawBitmap(LRCT* rect, BitBitmap* bitmap) {
+  if (pictureCapture_) {
+    if (rect) pictureCapture_->PicCaptureBitmap(ToPicture(*rect));
+    return;
+  }
   if (dxfCapture_) return;  // not written to DXF
   if (!rect || !bitmap || bitmap->Image().isNull()) return;
   win::DC* dc = WinGetDC(true);
@@ -1416,15 +1509,30 @@ void WinWindow::WinDrawBitmap(LRCT* rect, BitBitmap* bitmap) {
 
 void WinWindow::WinDrawIcon(LRCT*, SHORT) {}
 
-void WinWindow::WinDrawPicture(LPNT, PicPicture*, const char*) {
-  UiErr(eErrorLevelMedium, kUiFileDraw, 2);
+void WinWindow::WinDrawPicture(LPNT point, PicPicture* picture, const char*) {
+  if (!picture) return;
+  if (dxfCapture_) {
+    LRCT r;
+    if (picture->PicRectGet(&r) != ePicErrorNone) return;
+    const LRCT placed{point.v, point.h, LONG(std::int64_t(point.v) + r.bottom - r.top),
+                      LONG(std::int64_t(point.h) + r.right - r.left)};
+    CTurboDXF* writer = dxfCapture_;
+    if (writer->PictureBegin(picture, placed)) picture->PicDraw(point.v, point.h, this);
+    if (dxfCapture_ == writer) writer->PictureEnd(picture);
+    return;
+  }
+  // Played into a recording window, the picture is recorded again (nested recording).
+  if (picture->PicDraw(point.v, point.h, this) != ePicErrorNone)
+    UiErr(eErrorLevelMedium, kUiFileDraw, 2);
 }
 
 void WinWindow::WinDrawPicture(LONG h, LONG v, PicPicture* picture, const char* name) {
   WinDrawPicture(LPNT{v, h}, picture, name);
 }
 
-void WinWindow::WinPictureComment(SHORT, LONG, const void*) {}
+void WinWindow::WinPictureComment(SHORT kind, LONG size, const void* data) {
+  if (pictureCapture_) pictureCapture_->PicCaptureComment(kind, size, data);
+}
 
 void WinWindow::WinRectClear(LRCT* rect, LONG color) {
   const WinTool keep = tool_;

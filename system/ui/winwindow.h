@@ -127,10 +127,11 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
 
   virtual bool WinBitmapCaptureStart(LRCT* rect, bool monochrome);
   virtual BitBitmap* WinBitmapCaptureStop();
-  // Enhanced metafiles and pictures are not built yet: these refuse (ERR, false/null).
+  // Enhanced metafiles are not built yet: these refuse (ERR, false/null).
   // A DXF capture writes the drawing primitives to fileName as DXF entities, rect giving the
   // extents; the file appears when the capture stops, which is false when it cannot be written.
-  // A picture drawn during a DXF capture is not written.
+  // A picture capture records the drawing primitives, in points, into a new picture whose frame
+  // is rect; the stop hands it to the caller (null when the recording failed).
   virtual bool WinEMFCaptureStart(LRCT* rect, const char* fileName, bool monochrome);
   virtual void* WinEMFCaptureStop();
   virtual bool WinDXFCaptureStart(LRCT* rect, const char* fileName, bool monochrome);
@@ -172,7 +173,8 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   virtual void WinDrawText(LPNT point, const char* text, SHORT length);
   virtual void WinDrawBitmap(LRCT* rect, BitBitmap* bitmap);
   virtual void WinDrawIcon(LRCT* rect, SHORT id);
-  // Pictures are not built yet: these refuse (ERR).
+  // Plays the picture with its frame's top-left corner at the point; a DXF capture writes it as a
+  // block or an insert.
   virtual void WinDrawPicture(LPNT point, PicPicture* picture, const char* name);
   virtual void WinDrawPicture(LONG h, LONG v, PicPicture* picture, const char* name);
   virtual void WinPictureComment(SHORT kind, LONG size, const void* data);
@@ -312,6 +314,10 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   WinWindow* parent_;
   WinView* view_;
   CTurboDXF* dxfCapture_ = nullptr;  // the running DXF capture, owned
+  PicPicture* pictureCapture_ = nullptr;  // the running picture capture, owned
+  // Logical units to picture units (points) with the picture record.
+  LRCT ToPicture(const LRCT& r) const;
+  LPNT ToPicture(LPNT p) const;
   char* title_ = nullptr;
   ULONG handle_ = 0;
   void* appData_ = nullptr;

@@ -256,16 +256,9 @@ TEST(WinRefusals, UnbuiltRoutesRefuseAndSayWhy) {
   LRCT r{0, 0, 10, 10};
   std::uint32_t code, extra;
   TraceDeferredClear();
-  EXPECT_FALSE(w.WinPictureCaptureStart(&r));
-  EXPECT_TRUE(TraceDeferredGet(code, extra));
-  TraceDeferredClear();
   EXPECT_FALSE(w.WinEMFCaptureStart(&r, nullptr, false));
   EXPECT_TRUE(TraceDeferredGet(code, extra));
   TraceDeferredClear();
-  w.WinDrawPicture(LPNT{0, 0}, nullptr, "p");
-  EXPECT_TRUE(TraceDeferredGet(code, extra));
-  TraceDeferredClear();
-  EXPECT_EQ(w.WinPictureCaptureStop(), nullptr);
 }
 
 namespace {
