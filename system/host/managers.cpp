@@ -8,10 +8,22 @@
 #include "system/core/timer.h"
 #include "system/core/trace.h"
 #include "system/host/host.h"
+#include "system/host/services.h"
+#include "system/ui/picture.h"
 #include "system/ui/winfont.h"
 
 namespace {
 std::vector<std::string> gLog;
+
+// Pictures take their module resources (type 1000) through the host.
+bool PictureResource(TskKovaModule* module, int id, std::vector<std::uint8_t>& out) {
+  std::size_t size = 0;
+  std::uint8_t* data = static_cast<std::uint8_t*>(TskResPicture(module, unsigned(id), &size));
+  if (!data) return false;
+  out.assign(data, data + size);
+  delete[] data;
+  return true;
+}
 
 template <typename F>
 void Step(const char* name, F f) {
@@ -28,7 +40,10 @@ void HostManagersInit() {
   Step("DirModuleInit", [] { DirModuleInit(); });
   Step("IniModuleInit", [] { IniModuleInit(); });
   Step("StrInit", [] { StrInit(); });
-  Step("WinModuleInit", [] { WinModuleInit(); });
+  Step("WinModuleInit", [] {
+    WinModuleInit();
+    PicResourceLoaderSet(PictureResource);
+  });
   Step("NotModuleInit", [] { NotModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
   Step("PrfModuleInit", [] { PrfModuleInit(); });

@@ -1,6 +1,8 @@
 // The opcode stream a recording writes, and the picture object's queries.
 #include <string>
 
+#include "platform/gdi/emf.h"
+
 #include "picture_fixture.h"
 
 namespace {
@@ -272,6 +274,65 @@ TEST(PictureObject, DuplicateCopiesTheUsedBytesIntoAZeroedBufferOfTheSameCapacit
   std::unique_ptr<PicPicture> same(p->PicDuplicate(ePicUnchanged));
   ASSERT_TRUE(same);
   EXPECT_EQ(Bytes(*same), Bytes(*p));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> gResource;
+bool FakeLoader(TskKovaModule*, int id, std::vector<std::uint8_t>& out) {
+  if (id != 7) return false;
+  out = gResource;
+  return true;
+}
+
+TEST(PictureObject, ResourcesAreTakenInTheSwappedOrder) {
+  gResource = Hex("00 00 0000 0000 000A 0014 11 01 30 0001 0002 000A 0014 FF");
+  PicResourceLoader old = PicResourceLoaderSet(FakeLoader);
+  PicPicture p(ePicFormatNative);
+  EXPECT_FALSE(p.PicCreateRes(8, nullptr));
+  ASSERT_TRUE(p.PicCreateRes(7, nullptr));
+  EXPECT_EQ(p.PicFormatGet(), ePicFormatSwapped);
+  EXPECT_EQ(p.PicBufferSize(), gResource.size());
+  LRCT r;
+  ASSERT_EQ(p.PicRectGet(&r), ePicErrorNone);  // converted on first use
+  EXPECT_EQ(p.PicFormatGet(), ePicFormatNative);
+  EXPECT_EQ(LogWindow::R(&r), "0,0,140,280");
+  PicResourceLoaderSet(nullptr);
+  EXPECT_FALSE(p.PicCreateRes(7, nullptr));
+  EXPECT_EQ(p.PicBufferSize(), 0u);
+  PicResourceLoaderSet(old);
+}
+
+TEST(PictureObject, MetafilePicturesKeepACopyAndTheirRectangle) {
+  gdi::Metafile m(3300, 3300);
+  { gdi::MetafileCanvas canvas(m); }
+  PicPicture p(&m);
+  EXPECT_EQ(p.PicFormatGet(), ePicFormatMetafile);
+  ASSERT_NE(p.PicMetafileGet(), nullptr);
+  EXPECT_NE(p.PicMetafileGet(), &m);
+  LRCT r;
+  ASSERT_EQ(p.PicRectGet(&r), ePicErrorNone);
+  EXPECT_EQ(LogWindow::R(&r), "0,0,1000,1000");
+  EXPECT_EQ(p.PicRectSet(&r), ePicErrorHeader);
+  EXPECT_EQ(p.PicTransmogrify(ePicFormatNative), ePicErrorNone);
+  EXPECT_EQ(p.PicFormatGet(), ePicFormatMetafile);
+  std::unique_ptr<PicPicture> copy(p.PicDuplicate());
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy->PicMetafileGet(), p.PicMetafileGet());
+  EXPECT_EQ(copy->PicMetafileGet()->Bytes(), m.Bytes());
+
+  gdi::Metafile empty(10, 10);  // never recorded: no header to read
+  PicPicture bad(&empty);
+  EXPECT_EQ(bad.PicMetafileGet(), nullptr);
+  ASSERT_EQ(bad.PicRectGet(&r), ePicErrorNone);
+  EXPECT_EQ(LogWindow::R(&r), "0,0,0,0");
+  ClearDeferredError();
+
+  PicPicture given(&m, LRCT{1, 2, 3, 4});
+  ASSERT_EQ(given.PicRectGet(&r), ePicErrorNone);
+  EXPECT_EQ(LogWindow::R(&r), "1,2,3,4");
 }
 
 }  // namespace
