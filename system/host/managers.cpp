@@ -9,6 +9,7 @@
 #include "system/core/trace.h"
 #include "system/host/host.h"
 #include "system/ui/clipboard.h"
+#include "system/ui/printer.h"
 #include "system/ui/winfont.h"
 
 namespace {
@@ -29,6 +30,7 @@ void HostManagersInit() {
   Step("DirModuleInit", [] { DirModuleInit(); });
   Step("IniModuleInit", [] { IniModuleInit(); });
   Step("StrInit", [] { StrInit(); });
+  Step("PrtModuleInit", [] { PrtModuleInit(); });
   Step("WinModuleInit", [] { WinModuleInit(); });
   Step("NotModuleInit", [] { NotModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
@@ -42,6 +44,7 @@ void HostManagersExit() {
   Step("TmrModuleExit", [] { TmrModuleExit(); });
   Step("NotModuleExit", [] { NotModuleExit(); });
   Step("WinModuleExit", [] { WinModuleExit(); });
+  Step("PrtModuleExit", [] { PrtModuleExit(); });
   Step("IniModuleExit", [] { IniModuleExit(); });
   Step("DirModuleExit", [] { DirModuleExit(); });
 }
