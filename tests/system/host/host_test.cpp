@@ -401,9 +401,9 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
 
   TskExit();  // the last query failed: nothing happens
   EXPECT_EQ(HostManagerLog(),
-            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "PrtModuleInit",
-                                      "WinModuleInit", "NotModuleInit", "TmrModuleInit",
-                                      "PrfModuleInit", "ClpModuleInit"}));
+            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "MenModuleInit",
+                                      "PrtModuleInit", "WinModuleInit", "NotModuleInit",
+                                      "TmrModuleInit", "PrfModuleInit", "ClpModuleInit"}));
   ASSERT_NE(HostModules(), nullptr);
   refusing->agree = true;
   EXPECT_TRUE(TskExitKovaQuery());
@@ -411,10 +411,10 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   EXPECT_EQ(HostModules(), nullptr);
   EXPECT_EQ(HostManagerLog(),
             (std::vector<std::string>{
-                "DirModuleInit", "IniModuleInit", "StrInit", "PrtModuleInit", "WinModuleInit",
-                "NotModuleInit", "TmrModuleInit", "PrfModuleInit", "ClpModuleInit", "ClpModuleExit",
-                "PrfModuleExit", "TmrModuleExit", "NotModuleExit", "WinModuleExit", "PrtModuleExit",
-                "IniModuleExit", "DirModuleExit"}));
+                "DirModuleInit", "IniModuleInit", "StrInit", "MenModuleInit", "PrtModuleInit",
+                "WinModuleInit", "NotModuleInit", "TmrModuleInit", "PrfModuleInit", "ClpModuleInit",
+                "ClpModuleExit", "PrfModuleExit", "TmrModuleExit", "NotModuleExit", "WinModuleExit",
+                "PrtModuleExit", "MenModuleExit", "IniModuleExit", "DirModuleExit"}));
   delete frame;
   unsetenv("LQ_HOME");
   unsetenv("XDG_CONFIG_HOME");
