@@ -8,8 +8,12 @@
 #include "system/core/timer.h"
 #include "system/core/trace.h"
 #include "system/host/host.h"
+#include "system/host/menustate.h"
 #include "system/host/services.h"
+#include "system/ui/clipboard.h"
+#include "system/ui/menu.h"
 #include "system/ui/picture.h"
+#include "system/ui/printer.h"
 #include "system/ui/winfont.h"
 
 namespace {
@@ -40,6 +44,11 @@ void HostManagersInit() {
   Step("DirModuleInit", [] { DirModuleInit(); });
   Step("IniModuleInit", [] { IniModuleInit(); });
   Step("StrInit", [] { StrInit(); });
+  Step("MenModuleInit", [] {
+    MenModuleInit();
+    MenCommandStateSet(HostMenuCommandState);
+  });
+  Step("PrtModuleInit", [] { PrtModuleInit(); });
   Step("WinModuleInit", [] {
     WinModuleInit();
     PicResourceLoaderSet(PictureResource);
@@ -47,13 +56,23 @@ void HostManagersInit() {
   Step("NotModuleInit", [] { NotModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
   Step("PrfModuleInit", [] { PrfModuleInit(); });
+  Step("ClpModuleInit", [] {
+    ClpModuleInit();
+    PicClipboardRenderersInstall();
+  });
 }
 
 void HostManagersExit() {
+  Step("ClpModuleExit", [] { ClpModuleExit(); });
   Step("PrfModuleExit", [] { PrfModuleExit(); });
   Step("TmrModuleExit", [] { TmrModuleExit(); });
   Step("NotModuleExit", [] { NotModuleExit(); });
   Step("WinModuleExit", [] { WinModuleExit(); });
+  Step("PrtModuleExit", [] { PrtModuleExit(); });
+  Step("MenModuleExit", [] {
+    MenCommandStateSet(nullptr);
+    MenModuleExit();
+  });
   Step("IniModuleExit", [] { IniModuleExit(); });
   Step("DirModuleExit", [] { DirModuleExit(); });
 }

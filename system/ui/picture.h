@@ -208,6 +208,16 @@ LQ_API PicPicture* UtlBitmapToPicture(BitBitmap* bitmap);
 LQ_API BitBitmap* UtlPictureToBitmap(PicPicture* picture, SHORT scaleA, SHORT scaleB,
                                      bool monochrome);
 
+// Pictures on the clipboard. Get takes, in this order, an enhanced metafile (a format-2 picture
+// with its own copy), the private picture block (a format-1 picture) or nothing: a bitmap alone
+// reports an internal error and gives null. Put converts the picture to format 1 in place and puts
+// its used bytes as the private block (the clipboard must be open for writing).
+LQ_API PicPicture* ClpPictureGet();
+LQ_API bool ClpPicturePut(PicPicture* picture);
+// Installs the bitmap rendering the clipboard adds for other programs (called by the host after
+// the clipboard's init).
+void PicClipboardRenderersInstall();
+
 // The host's resource loader for pictures: the bytes of resource `id` (type 1000) of the module;
 // false when there is none. Installed by the module host; none at start.
 using PicResourceLoader = bool (*)(TskKovaModule* module, int id, std::vector<std::uint8_t>& out);
