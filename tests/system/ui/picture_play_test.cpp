@@ -448,6 +448,61 @@ TEST(PicturePlay, DuplicateTurnsAndMirrors) {
   }
 }
 
+// A quarter turn turns the text's rotation and moves its anchor by the text's height and width,
+// so that the turned text covers the turned place.
+TEST(PicturePlay, DuplicateTurnsTexts) {
+  WinFont font("Liberation Sans", 12, 0);
+  auto p = Record(
+      [&](WinWindow& w) {
+        w.WinFontSet(&font);
+        w.WinDrawText(LPNT{280, 140}, "Hi", 2);
+      },
+      {0, 0, 560, 560});
+  ASSERT_TRUE(p);
+  // The text's measures, as the turning window takes them.
+  WinWindow measure(nullptr, nullptr, eWinLayer2, eWinStyleHint0, eWinNavigateOff, nullptr);
+  measure.WinCreateRes(100);
+  measure.WinFontSet(&font);
+  LONG height = 0;
+  measure.WinFontMetrics(&height, nullptr, nullptr, nullptr);
+  const LONG width = measure.WinTextWidth("Hi", 2);
+  ASSERT_GT(height, 0);
+  auto points = [](LONG x) { return PicScaleRound(x, 1, 14) * 14; };
+
+  struct FontLog : LogWindow {
+    using LogWindow::WinDrawText;
+    std::vector<SHORT> rotations;
+    void WinDrawText(LPNT point, const char* text, SHORT length) override {
+      WinFont f;
+      WinFontGet(&f);
+      rotations.push_back(f.rotation);
+      LogWindow::WinDrawText(point, text, length);
+    }
+  };
+  struct {
+    ePicMirrorRotate mode;
+    LONG v, h;
+    SHORT rotation;
+  } cases[] = {
+      {ePicTurnRight, points(140 + width), points(height - 280), 90},
+      {ePicTurnLeft, -140, 280, 90},
+      {ePicTurnHalf, points(height - 280), points(-140 - width), 0},
+      {ePicMirrorLeftRight, 280, points(-140 - width), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::unique_ptr<PicPicture> d(p->PicDuplicate(c.mode));
+    ASSERT_TRUE(d);
+    LRCT f;
+    ASSERT_EQ(d->PicRectGet(&f), ePicErrorNone);
+    FontLog w;
+    EXPECT_EQ(d->PicDraw(f.top, f.left, &w), ePicErrorNone);
+    ASSERT_EQ(w.log.size(), 1u);
+    EXPECT_EQ(w.log[0], "text " + std::to_string(c.v) + "," + std::to_string(c.h) + " Hi");
+    EXPECT_EQ(w.rotations, std::vector<SHORT>{c.rotation});
+  }
+}
+
 TEST(PicturePlay, DxfWritesAPictureAsABlockAndInsertsIt) {
   auto p = Record(
       [](WinWindow& w) {
