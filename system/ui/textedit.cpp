@@ -1,15 +1,14 @@
 #include "system/ui/textedit.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
-#include "platform/gdi/cp1252.h"
+#include "system/core/memory.h"
 #include "system/core/timer.h"
 #include "system/core/util.h"
+#include "system/ui/clipboard.h"
 
 namespace {
 
@@ -20,44 +19,22 @@ constexpr SHORT kKeyCopy = 3, kKeyPaste = 22, kKeyCut = 24, kKeyWordBack = 255;
 constexpr SHORT kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39,
                 kKeyDown = 40, kKeyBack = 8;
 
-// The system clipboard's text, as bytes.
+// The library's clipboard.
 class SystemClipboard : public EdtClipboard {
  public:
-  bool Clear() override {
-    if (!Ready()) return false;
-    QGuiApplication::clipboard()->clear();
-    return true;
-  }
-  bool Open(bool forWriting) override {
-    if (open_ || !Ready()) return false;
-    open_ = true;
-    writing_ = forWriting;
-    pending_.reset();
-    return true;
-  }
-  void Close() override {
-    if (open_ && writing_ && pending_ && Ready())
-      QGuiApplication::clipboard()->setText(gdi::Cp1252ToQString(*pending_));
-    open_ = false;
-    pending_.reset();
-  }
-  bool TextAvailable() override {
-    return Ready() && !QGuiApplication::clipboard()->text().isEmpty();
-  }
+  bool Clear() override { return ClpClear(); }
+  bool Open(bool forWriting) override { return ClpOpen(forWriting); }
+  void Close() override { ClpClose(); }
+  bool TextAvailable() override { return ClpTextAvailable(); }
   std::string TextGet() override {
-    if (!Ready()) return {};
-    return gdi::QStringToCp1252(QGuiApplication::clipboard()->text());
+    unsigned length = 0;
+    char* text = ClpTextGet(&length);
+    if (!text) return {};
+    std::string s(text, length);
+    SysMemFree(text);
+    return s;
   }
-  bool TextPut(const char* text, unsigned length) override {
-    if (!open_ || !writing_) return false;
-    pending_ = std::string(text, strnlen(text, length));
-    return true;
-  }
-
- private:
-  static bool Ready() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()); }
-  bool open_ = false, writing_ = false;
-  std::optional<std::string> pending_;
+  bool TextPut(const char* text, unsigned length) override { return ClpTextPut(text, length); }
 };
 
 EdtClipboard*& Installed() {
