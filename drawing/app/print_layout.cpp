@@ -22,7 +22,7 @@ bool TPrinterMetrics::Usable() const {
          PhysicalHeight > 0;
 }
 
-double TPrinterMetrics::Aspect() const {
+double TPrinterMetrics::WidthToHeight() const {
   return PrintableHeight > 0 ? double(PrintableWidth) / PrintableHeight : 1.0;
 }
 
@@ -37,24 +37,24 @@ TMarginDivisors MarginDivisors(const TPrinterMetrics& m) {
   return d;
 }
 
-TPaperLayout LayOutPaper(double aspect, const TMarginDivisors& d, int areaWidth, int areaHeight) {
-  if (!(aspect > 0) || !std::isfinite(aspect)) aspect = 1.0;
+TPaperLayout LayOutPaper(double ratio, const TMarginDivisors& d, int areaWidth, int areaHeight) {
+  if (!(ratio > 0) || !std::isfinite(ratio)) ratio = 1.0;
   const int maxW = std::max(areaWidth - kPaperMargin, 1);
   const int maxH = std::max(areaHeight - kPaperMargin, 1);
   int w, h;
-  if (aspect < 1.0) {  // taller than wide
+  if (ratio < 1.0) {  // taller than wide
     h = maxH;
-    w = gdi::RoundEven(h * aspect);
+    w = gdi::RoundEven(h * ratio);
     if (w > maxW) {
       w = maxW;
-      h = gdi::RoundEven(w / aspect);
+      h = gdi::RoundEven(w / ratio);
     }
   } else {
     w = maxW;
-    h = gdi::RoundEven(w / aspect);
+    h = gdi::RoundEven(w / ratio);
     if (h > maxH) {
       h = maxH;
-      w = gdi::RoundEven(h * aspect);
+      w = gdi::RoundEven(h * ratio);
     }
   }
   w = std::max(w, 1);

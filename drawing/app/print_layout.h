@@ -16,7 +16,7 @@ struct TPrinterMetrics {
   // Whether the numbers allow a preview at all: a resolution and sizes above zero.
   bool Usable() const;
   // Printable width / printable height.
-  double Aspect() const;
+  double WidthToHeight() const;
 };
 
 // The sheet's size divided by each margin: a margin of a tenth of the sheet gives 10. A margin of
@@ -37,7 +37,7 @@ struct TBox {
 struct TPaperLayout {
   TBox Paper, Shadow, Printable, Frame;
 };
-TPaperLayout LayOutPaper(double aspect, const TMarginDivisors& d, int areaWidth, int areaHeight);
+TPaperLayout LayOutPaper(double ratio, const TMarginDivisors& d, int areaWidth, int areaHeight);
 
 // Device pixels per drawing unit (0.1 mm) on each axis.
 struct TPrintScale {

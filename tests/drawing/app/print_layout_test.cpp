@@ -35,10 +35,10 @@ TEST(PrintLayout, MarginDivisorsNeverDivideByZero) {
   }
 }
 
-TEST(PrintLayout, PaperFitsTheAreaWithItsAspectAndShowsThePrintableArea) {
+TEST(PrintLayout, PaperFitsTheAreaInItsProportionsAndShowsThePrintableArea) {
   struct Case {
     const char* what;
-    double aspect;
+    double ratio;
     TMarginDivisors d;
     int areaW, areaH;
     TBox paper, printable;
@@ -66,7 +66,7 @@ TEST(PrintLayout, PaperFitsTheAreaWithItsAspectAndShowsThePrintableArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TPaperLayout l = LayOutPaper(c.aspect, c.d, c.areaW, c.areaH);
+    const TPaperLayout l = LayOutPaper(c.ratio, c.d, c.areaW, c.areaH);
     EXPECT_EQ(l.Paper, c.paper);
     EXPECT_EQ(l.Shadow, (TBox{c.paper.Left + 4, c.paper.Top + 4, c.paper.Width, c.paper.Height}));
     EXPECT_EQ(l.Printable, c.printable);
