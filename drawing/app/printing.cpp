@@ -2,7 +2,13 @@
 // print settings between uses.
 #include "drawing/app/printing.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPrinter>
 #include <QTabBar>
+#include <QTextDocument>
+#include <algorithm>
+#include <memory>
 
 #include "drawing/app/language.h"
 #include "drawing/app/mainwindow.h"
@@ -10,6 +16,7 @@
 #include "drawing/app/print_preview.h"
 #include "drawing/editor/editor.h"
 #include "platform/gdi/cp1252.h"
+#include "platform/gdi/printer.h"
 #include "platform/win/modal.h"
 
 namespace tarvo {
@@ -46,6 +53,32 @@ bool PrintPages(TPrintDevice& device, const std::vector<TEditor*>& pages, QWidge
   device.EndRun();
   if (!ok) SayPrinterFailed(owner);
   return ok;
+}
+
+bool PrintTextDocument(TSystemPrintDevice& device, const QTextDocument& text, int leftDots,
+                       int topDots, const std::string& title) {
+  QPrinter& printer = device.Printer().QtPrinter();
+  printer.setDocName(QString::fromStdString(title));
+  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const int left = std::clamp(leftDots, 0, std::max(page.width() - 1, 0));
+  const int top = std::clamp(topDots, 0, std::max(page.height() - 1, 0));
+  const QSizeF size(page.width() - left, page.height() - top);
+  // Laid out for the printer's dots, page by page; the caller's text stays as it is.
+  std::unique_ptr<QTextDocument> doc(text.clone());
+  doc->documentLayout()->setPaintDevice(&printer);
+  doc->setPageSize(size);
+  QPainter p;
+  if (!p.begin(&printer)) return false;
+  const int pages = std::max(doc->pageCount(), 1);
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0) printer.newPage();
+    p.save();
+    p.translate(left, top - i * size.height());
+    doc->drawContents(&p, QRectF(0, i * size.height(), size.width(), size.height()));
+    p.restore();
+  }
+  p.end();
+  return true;
 }
 
 TDruckVorschau& TForm1::Preview() {

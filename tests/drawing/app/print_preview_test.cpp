@@ -4,8 +4,10 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -13,6 +15,8 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -418,6 +422,28 @@ TEST_F(PrintTest, AllPagesPrintIntoOnePdfWithAPageEachInItsOrientation) {
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_GT(listed[0].first, listed[0].second);
   EXPECT_LT(listed[1].first, listed[1].second);
+}
+
+TEST(PrintText, ATextPrintsOnAsManyPagesAsItNeeds) {
+  QTemporaryDir dir;
+  TSystemPrintDevice device;
+  device.Printer().SetResolution(150);
+  const QString path = dir.filePath("list.pdf");
+  device.Printer().SetOutputFileName(path.toStdString());
+  QTextDocument text;
+  QString lines;
+  for (int i = 0; i < 120; ++i) lines += QString("C%1\t100n\n").arg(i);
+  text.setPlainText(lines);
+  // 20 mm from the left, 10 mm from the top.
+  ASSERT_TRUE(PrintTextDocument(device, text, 118, 59, "Components list"));
+  // The lines are measured in the printer's dots.
+  QPrinter& printer = device.Printer().QtPrinter();
+  const double lineHeight = QFontMetricsF(text.defaultFont(), &printer).lineSpacing();
+  const double usable = printer.pageLayout().paintRectPixels(150).height() - 59;
+  const double estimate = 120 * lineHeight / usable;
+  const auto boxes = MediaBoxes(path);
+  EXPECT_EQ(boxes.size(), std::size_t(std::ceil(estimate)));
+  EXPECT_EQ(text.pageCount(), 1);  // the caller's text is not laid out for paper
 }
 
 }  // namespace
