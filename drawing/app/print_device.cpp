@@ -7,14 +7,33 @@
 #include <QPrinter>
 
 #include "platform/gdi/printer.h"
+#include "platform/vcl/paths.h"
 #include "platform/win/modal.h"
 
 namespace tarvo {
 
 TSystemPrintDevice::TSystemPrintDevice() : printer_(std::make_unique<gdi::Printer>()) {
   // Without a printer the pages go into a file in the user's folder, not the working folder.
-  if (printer_->PrintsToFile())
-    printer_->SetOutputFileName(QDir(QDir::homePath()).filePath("Tarvo.pdf").toStdString());
+  if (printer_->PrintsToFile()) NameFile({});
+}
+
+void TSystemPrintDevice::NameFile(const std::string& path) {
+  QString name = QDir(QDir::homePath()).filePath("Tarvo.pdf");
+  if (!path.empty()) {
+    const QFileInfo drawing(vcl::PathToQString(path));
+    name = drawing.dir().filePath(drawing.completeBaseName() + ".pdf");
+  }
+  ownName_ = vcl::QStringToPath(name);
+  printer_->SetOutputFileName(ownName_);
+}
+
+void TSystemPrintDevice::SetDocumentPath(const std::string& path) {
+  if (!printer_->PrintsToFile() || ownName_.empty()) return;
+  if (printer_->OutputFileName() != ownName_) {
+    ownName_.clear();  // the user's own choice stays
+    return;
+  }
+  NameFile(path);
 }
 
 TSystemPrintDevice::~TSystemPrintDevice() {

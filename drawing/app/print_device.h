@@ -35,6 +35,8 @@ class TPrintDevice {
   // would be written again by every job, so there the jobs become the pages of one file.
   virtual void BeginRun() {}
   virtual void EndRun() {}
+  // The drawing being printed (its path; empty while untitled), for a printer that writes files.
+  virtual void SetDocumentPath(const std::string&) {}
 };
 
 // The system's printer, or a PDF file when the system has none (or the user chose a file).
@@ -52,11 +54,16 @@ class TSystemPrintDevice : public TPrintDevice {
   void EndJob() override;
   void BeginRun() override;
   void EndRun() override;
+  // Printing to a file, the file is named after the drawing (a PDF beside it, or "Tarvo.pdf" in
+  // the home folder while untitled) until the user chooses a file of their own.
+  void SetDocumentPath(const std::string& path) override;
 
   gdi::Printer& Printer() { return *printer_; }
 
  private:
+  void NameFile(const std::string& path);
   std::unique_ptr<gdi::Printer> printer_;
+  std::string ownName_;  // the file name this device chose; empty once the user chose one
   bool inRun_ = false;
   bool runStarted_ = false;
 };

@@ -95,6 +95,7 @@ void TForm1::TB_PrintClick() {
   if (CurrentPage->NodesShown) CurrentPage->HideVertexHandles();
   CurrentPage->Repaint();
   SelectionChanged(CurrentPage);
+  preview.PrintDevice().SetDocumentPath(FileName);
   // No printer to read ends the command before the window opens.
   if (!preview.PrintDevice().Metrics().Usable()) {
     SayPrinterFailed(this);

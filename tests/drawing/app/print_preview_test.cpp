@@ -424,6 +424,22 @@ TEST_F(PrintTest, AllPagesPrintIntoOnePdfWithAPageEachInItsOrientation) {
   EXPECT_LT(listed[1].first, listed[1].second);
 }
 
+TEST(PrintFile, APdfIsNamedAfterTheDrawingUntilTheUserNamesOne) {
+  TSystemPrintDevice device;
+  if (!device.Printer().PrintsToFile()) GTEST_SKIP() << "a system printer is installed";
+  EXPECT_TRUE(device.Printer().OutputFileName().ends_with("/Tarvo.pdf"));
+  device.SetDocumentPath("/data/plans/Schaltung.v2.tvx");
+  EXPECT_EQ(device.Printer().OutputFileName(), "/data/plans/Schaltung.v2.pdf");
+  device.SetDocumentPath("");
+  EXPECT_TRUE(device.Printer().OutputFileName().ends_with("/Tarvo.pdf"));
+  // A file the user chose in the print dialog stays.
+  device.Printer().SetOutputFileName("/data/mine.pdf");
+  device.SetDocumentPath("/data/plans/Other.tvx");
+  EXPECT_EQ(device.Printer().OutputFileName(), "/data/mine.pdf");
+  device.SetDocumentPath("/data/plans/Third.tvx");
+  EXPECT_EQ(device.Printer().OutputFileName(), "/data/mine.pdf");
+}
+
 TEST(PrintText, ATextPrintsOnAsManyPagesAsItNeeds) {
   QTemporaryDir dir;
   TSystemPrintDevice device;
