@@ -371,7 +371,8 @@ void TDruckVorschau::ReadPrinter() {
 
 void TDruckVorschau::LayOutPaper() {
   if (!printerRead_) return;
-  layout_ = tarvo::LayOutPaper(metrics_.WidthToHeight(), divisors_, P_Seite->width(), P_Seite->height());
+  layout_ =
+      tarvo::LayOutPaper(metrics_.WidthToHeight(), divisors_, P_Seite->width(), P_Seite->height());
   Place(SH_Papier, layout_.Paper);
   Place(SH_Shadow, layout_.Shadow);
   Place(PB_Seite, layout_.Printable);
