@@ -207,6 +207,9 @@ LQ_API bool PicOpcodeInfoGet(std::uint8_t opcode, const char** name, SHORT* data
 LQ_API PicPicture* UtlBitmapToPicture(BitBitmap* bitmap);
 LQ_API BitBitmap* UtlPictureToBitmap(PicPicture* picture, SHORT scaleA, SHORT scaleB,
                                      bool monochrome);
+// The same into an enhanced metafile in memory (a gdi::Metafile, freed with
+// WinEnhMetaFileDelete); the flag is the capture's monochrome switch.
+LQ_API void* UtlPictureToEnhMetaFile(PicPicture* picture, SHORT scaleA, SHORT scaleB, bool flag);
 
 // Pictures on the clipboard. Get takes, in this order, an enhanced metafile (a format-2 picture
 // with its own copy), the private picture block (a format-1 picture) or nothing: a bitmap alone

@@ -12,6 +12,7 @@
 #include "system/ui/clipboard.h"
 #include "system/ui/picture.h"
 #include "system/ui/picture_internal.h"
+#include "system/ui/winwindow.h"
 
 namespace {
 
@@ -32,6 +33,18 @@ bool RenderBitmap(const void* block, unsigned size, SHORT a, SHORT b, bool toBla
   if (!bitmap || bitmap->Image().isNull()) return false;
   out = bitmap->Image();
   return true;
+}
+
+bool RenderMetafile(const void* block, unsigned size, SHORT a, SHORT b, bool toBlack,
+                    QByteArray& out) {
+  std::unique_ptr<PicPicture> p = FromBlock(block, size);
+  if (!p) return false;
+  void* emf = UtlPictureToEnhMetaFile(p.get(), a, b, toBlack);
+  if (!emf) return false;
+  const std::vector<std::uint8_t>& bytes = static_cast<gdi::Metafile*>(emf)->Bytes();
+  out = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  WinEnhMetaFileDelete(emf);
+  return !out.isEmpty();
 }
 
 }  // namespace
@@ -67,6 +80,7 @@ bool ClpPicturePut(PicPicture* picture) {
 
 void PicClipboardRenderersInstall() {
   ClpRenderers renderers;
-  renderers.bitmap = RenderBitmap;  // metafiles are not rendered: there is no metafile capture
+  renderers.bitmap = RenderBitmap;
+  renderers.enhMetaFile = RenderMetafile;
   ClpRenderersSet(renderers);
 }

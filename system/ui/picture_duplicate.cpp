@@ -146,6 +146,21 @@ class MappingWindow : public HiddenWindow {
     for (SHORT i = 0; i < count; ++i) mapped[std::size_t(i)] = Map(points[i]);
     recorder_->WinDrawPolygon(mapped.get(), count);
   }
+  // Text in a rectangle: the rectangle it takes is mapped, its anchor turned with the recording
+  // window's font, and the text drawn at that anchor of the mapped rectangle.
+  void WinDrawTextInRect(LPNT position, eUtlAnchor anchor, USHORT flags, int count,
+                         const char* text) override {
+    LRCT box;
+    WinSizeTextInRect(&box, position, anchor, flags, count, text);
+    LRCT mapped = MapShape(box);
+    WinFont f;
+    recorder_->WinFontGet(&f);
+    eUtlAnchor turned = anchor;
+    UtlAnchorRotate(&turned, anchor, f.rotation);
+    LPNT at;
+    UtlRectAnchorToPnt(&at, &mapped, turned);
+    recorder_->WinDrawTextInRect(at, turned, flags, count, text);
+  }
   void WinDrawText(LPNT point, const char* text, SHORT length) override {
     WinFont own;
     WinFontGet(&own);

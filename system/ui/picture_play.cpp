@@ -114,8 +114,8 @@ struct PicWalk {
   LRCT Scaled(const LRCT& r) const { return {V(r.top), H(r.left), V(r.bottom), H(r.right)}; }
 
   // The tool of a verb (1 frame, 2 paint, 3 erase, 4 invert, 5 fill, 7 a line: paint without a
-  // fill, since the fill colour would show in the gaps of dotted and dashed lines), handed to the
-  // window when another verb was applied last.
+  // fill, since the fill colour would show in the gaps of dotted and dashed lines, 8 the tool as
+  // recorded, for text in a rectangle), handed to the window when another verb was applied last.
   void Verb(int verb) {
     if (applied == verb) return;
     WinTool t = tool;
@@ -131,6 +131,14 @@ struct PicWalk {
         t.rasterMode = verb == 3 ? 1 : st.penMode;
         t.penWidth = st.penSize;
         t.secondWidth = 1;
+        break;
+      case 8:
+        t.pattern = st.penPattern;
+        t.fillKind = st.fillPattern;
+        t.penColor = st.fore;
+        t.fillColor = st.back;
+        t.rasterMode = st.penMode;
+        t.penWidth = st.penSize;
         break;
       case 4:
         t.pattern = 2;
@@ -631,10 +639,18 @@ bool PlayLongComment(PicWalk& w, std::uint8_t) {
       PlayBitmap(w, end, limit);
       return w.bad;
     case kPicCommentTextInRect: {
-      // Read and checked; text in rectangles is not drawn by this window framework.
-      w.Reverse(4);
-      const LONG n = w.S16();
-      if (!w.bad) w.Skip(n < 0 ? -std::int64_t(n) : n);
+      const LONG v = w.S16(), h = w.S16(), anchor = w.S16(), flags = w.S16(), n = w.S16();
+      const std::int64_t bytes = n < 0 ? -std::int64_t(n) : n;
+      if (w.bad || !w.Need(std::uint64_t(bytes))) break;
+      // The text is handed over as a copy that ends inside the comment.
+      std::string text(reinterpret_cast<const char*>(w.data + w.pos), std::size_t(bytes));
+      w.pos += ULONG(bytes);
+      // The box is filled and framed with the tool the recording had.
+      w.Verb(8);
+      w.TextVerb();
+      const eUtlAnchor a = anchor >= 0 && anchor <= 8 ? eUtlAnchor(anchor) : eUtlAnchorCentre;
+      w.window->WinDrawTextInRect(LPNT{w.V(v), w.H(h)}, a, USHORT(flags),
+                                  int(strnlen(text.c_str(), text.size())), text.c_str());
       break;
     }
     case kPicCommentBackColor:

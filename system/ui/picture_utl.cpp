@@ -42,3 +42,18 @@ BitBitmap* UtlPictureToBitmap(PicPicture* picture, SHORT scaleA, SHORT scaleB, b
   window->WinDrawPicture(rect.left, rect.top, picture, nullptr);
   return window->WinBitmapCaptureStop();
 }
+
+void* UtlPictureToEnhMetaFile(PicPicture* picture, SHORT scaleA, SHORT scaleB, bool flag) {
+  if (!picture) return nullptr;
+  auto* view = new WinView;  // hidden; the window deletes it
+  std::unique_ptr<TempWindow> window(new TempWindow(view));
+  window->WinTitleSet("%s", "temp");
+  if (window->WinCreateRes(1) != eWinWindowSuccess) return nullptr;
+  window->WinScaleSet(scaleA, scaleB);
+  LRCT rect;
+  if (picture->PicRectGet(&rect) != ePicErrorNone) return nullptr;
+  window->WinOffsetSet(rect.left, rect.top);
+  if (!window->WinEMFCaptureStart(&rect, nullptr, flag)) return nullptr;
+  window->WinDrawPicture(rect.left, rect.top, picture, nullptr);
+  return window->WinEMFCaptureStop();
+}

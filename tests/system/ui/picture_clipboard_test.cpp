@@ -2,6 +2,7 @@
 // bitmap added for other programs when the application is switched away.
 #include "picture_fixture.h"
 #include "platform/gdi/emf.h"
+#include "system/core/memory.h"
 #include "system/ui/clipboard.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(PictureClipboard, APutPictureComesBackInTheSwappedOrderAndPlays) {
   ClpClose();
 }
 
-TEST_F(PictureClipboard, SwitchingAwayAddsABitmapAndThePictureStillComesBack) {
+TEST_F(PictureClipboard, SwitchingAwayAddsABitmapAndAMetafileWhichIsThenPreferred) {
   auto p = Red();
   ASSERT_TRUE(p);
   ASSERT_TRUE(ClpOpen(true));
@@ -73,9 +74,17 @@ TEST_F(PictureClipboard, SwitchingAwayAddsABitmapAndThePictureStillComesBack) {
   const QImage bitmap = ClpBitmapGet();
   ASSERT_FALSE(bitmap.isNull());
   EXPECT_EQ(bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_FALSE(ClpEnhMetaFileGet().isEmpty());
   std::unique_ptr<PicPicture> back(ClpPictureGet());
   ASSERT_TRUE(back);
-  EXPECT_EQ(Bytes(*back), Bytes(*p));
+  EXPECT_EQ(back->PicFormatGet(), ePicFormatMetafile);
+  unsigned size = 0;
+  void* block = ClpPictureBlockGet(&size);  // the private picture is still there
+  ASSERT_TRUE(block);
+  EXPECT_EQ(std::vector<std::uint8_t>(static_cast<std::uint8_t*>(block),
+                                      static_cast<std::uint8_t*>(block) + size),
+            Bytes(*p));
+  SysMemFree(block);
 }
 
 TEST_F(PictureClipboard, MetafilesComeFirstAndABitmapAloneIsNoPicture) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "picture_fixture.h"
+#include "platform/gdi/emf.h"
 #include "system/ui/bitmap.h"
 #include "ui_fixture.h"
 
@@ -118,6 +119,26 @@ TEST_F(PicturePixels, PlaybackDrawsWhatWasRecorded) {
        },
        // Arc ends go through whole degrees: a ray may land half a pixel away.
        12},
+      // The text colours share the stream's colour state with the tool's: the box is filled in
+      // the text's back colour.
+      {"texts in rectangles: filled and framed, ruled, turned",
+       [&](WinWindow& w) {
+         set(w, Tool(2, 1, 1, kWinColorBlack, kWinColorYellow));
+         LRCT back{0, 0, 150 * U, 200 * U};
+         w.WinDrawRect(&back);
+         WinTool t;
+         WinToolSystemGet(&t);
+         w.WinToolSet(&t);
+         WinFont f("Liberation Sans", 12, 0);
+         w.WinFontSet(&f);
+         w.WinDrawTextInRect(LPNT{10 * U, 10 * U}, eUtlAnchorTopLeft, 1 | 0x10, 11,
+                             "one\ntwo\nend");
+         WinFont g("Liberation Sans", 10, kWinFontBold);
+         g.rotation = 90;
+         g.textColor = kWinColorBlue;
+         w.WinFontSet(&g);
+         w.WinDrawTextInRect(LPNT{140 * U, 150 * U}, eUtlAnchorBottomRight, 0x20, 2, "up");
+       }},
       {"texts in two faces, sizes and rotations",
        [&](WinWindow& w) {
          WinFont f("Liberation Sans", 14, kWinFontBold);
@@ -150,6 +171,7 @@ TEST_F(PicturePixels, PlaybackDrawsWhatWasRecorded) {
     for (int y = 0; y < direct.height(); ++y)
       for (int x = 0; x < direct.width(); ++x) differ += direct.pixel(x, y) != played.pixel(x, y);
     EXPECT_LE(differ, c.tolerance);
+
     // Drawn somewhere else, it moves along.
     Clear();
     PlainState(*window);
@@ -590,6 +612,14 @@ TEST_F(PictureUtl, PicturesBecomeBitmapsAndBitmapsPictures) {
   ASSERT_EQ(image.height(), 10);
   EXPECT_EQ(image.pixel(5, 5) & 0xFFFFFF, Rgb(kWinColorRed));
   EXPECT_EQ(image.pixel(30, 5) & 0xFFFFFF, Rgb(kWinColorWhite));
+
+  void* emf = UtlPictureToEnhMetaFile(p.get(), 72, SHORT(window->WinResolutionHeightGet()), false);
+  ASSERT_TRUE(emf);
+  int rectangles = 0;
+  for (const gdi::EmfRecordView& r : gdi::EmfRecords(static_cast<gdi::Metafile*>(emf)->Bytes()))
+    rectangles += r.type == gdi::EMR_RECTANGLE;
+  EXPECT_EQ(rectangles, 1);
+  WinEnhMetaFileDelete(emf);
 
   std::unique_ptr<PicPicture> q(UtlBitmapToPicture(b.get()));
   ASSERT_TRUE(q);

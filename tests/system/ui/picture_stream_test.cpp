@@ -1,4 +1,5 @@
 // The opcode stream a recording writes, and the picture object's queries.
+#include <algorithm>
 #include <string>
 
 #include "platform/gdi/emf.h"
@@ -176,6 +177,23 @@ TEST(PictureStream, LongTextsAreCutAndArcsWithOneEndSweepTheWholeEllipse) {
   ASSERT_TRUE(p);
   b = Bytes(*p);
   EXPECT_EQ(HexOf({b.end() - 14, b.end()}), HexOf(Hex("60 0000 0000 0B00 0B00 5A00 6801 FF")));
+}
+
+TEST(PictureStream, TextInARectangleIsOnePrivateComment) {
+  auto find = [](const std::vector<std::uint8_t>& b, const std::string& hex) {
+    const auto needle = Hex(hex);
+    return std::search(b.begin(), b.end(), needle.begin(), needle.end()) != b.end();
+  };
+  auto p = Record([](WinWindow& w) {
+    w.WinDrawTextInRect(LPNT{140, 280}, eUtlAnchorTopLeft, 0x20, 5, "AB\0CD");
+    w.WinDrawTextInRect(LPNT{14, 28}, eUtlAnchorCentre, 1, -1, "XY");
+  });
+  ASSERT_TRUE(p);
+  const auto b = Bytes(*p);
+  // v, h, anchor, flags, the count of characters before the zero byte, the characters.
+  EXPECT_TRUE(find(b, "A1 9B0F 1000 4B52545A 0A00 1400 0500 2000 0200 4142 A1")) << HexOf(b);
+  // A negative count: the whole text with its zero byte, counted negative.
+  EXPECT_TRUE(find(b, "A1 9B0F 1100 4B52545A 0100 0200 0000 0100 FDFF 585900 FF")) << HexOf(b);
 }
 
 TEST(PictureStream, StreamAnglesOfThePointsOnARectangle) {
