@@ -317,6 +317,12 @@ bool LongCommentConvert(PicWalk& w, std::uint8_t) {
         default:
           break;
       }
+    } else if (w.mode == PicWalk::Convert && kind >= kPicCommentBitmapChunk &&
+               kind <= kPicCommentFace && __builtin_bswap32(sig) == kPicSignature) {
+      // One of our kinds whose signature stands in the other byte order: converted, it would
+      // read as ours, so the conversion could not be undone. Refused.
+      w.Corrupt();
+      return true;
     } else if (w.mode == PicWalk::Convert) {
       // Not ours: its data goes through as it stands.
       std::swap(w.data[at], w.data[at + 3]);

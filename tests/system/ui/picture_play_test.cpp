@@ -228,6 +228,16 @@ TEST(PicturePlay, ByteOrderConversionBothWays) {
   ASSERT_EQ(p->PicTransmogrify(ePicFormatNative), ePicErrorNone);
   EXPECT_EQ(HexOf(Bytes(*p)), HexOf(Hex(native)));
 
+  // A comment of a private kind with its signature in the other order would read as private
+  // once converted: the conversion is refused and the stream kept.
+  auto odd = Load(Hex(Head() + "A1 9B0F 0400 5A54524B FF"));
+  const auto oddBytes = Bytes(*odd);
+  ASSERT_EQ(oddBytes.size(), 33u);
+  EXPECT_EQ(odd->PicTransmogrify(ePicFormatSwapped), ePicErrorFailed);
+  EXPECT_EQ(odd->PicFormatGet(), ePicFormatNative);
+  EXPECT_EQ(Bytes(*odd), oddBytes);
+  ClearDeferredError();
+
   // A swapped picture is converted by its first playback and stays converted.
   auto q = Load(Hex(swapped), ePicFormatSwapped);
   LogWindow w;
