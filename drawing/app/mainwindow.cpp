@@ -1,6 +1,7 @@
 #include "drawing/app/mainwindow.h"
 
 #include "drawing/app/rulers.h"
+#include "drawing/editor/bibo.h"
 #include "platform/vcl/paths.h"
 
 #include <QAction>
@@ -90,6 +91,7 @@ TForm1::TForm1(TRole role, QWidget* parent) : QMainWindow(parent), role_(role) {
   ConnectDocumentCommands();
   ConnectToolModes();
   ConnectEditCommands();
+  ConnectLibraryPanel();
   FormCreate();
 }
 
@@ -744,7 +746,9 @@ void TForm1::FormCreate() {
   RulerFont = std::make_unique<QFont>("Arial");  // 12: drawn turned by 90 degrees
   RulerFont->setPixelSize(12);
   RulerFont->setWeight(QFont::Normal);
-  FileName.clear();  // 15
+  CreateLibraryView();                         // 13
+  if (IsMainWindow()) ListLibraryPageNames();  // 14: the component editor has no library panel
+  FileName.clear();                            // 15
   UpdateCaption();
   vcl::Application().HelpFile = FindProgramFile("TARVO50.CHM");  // 16
   vcl::Application().HelpMissingText = tarvo::English()
@@ -767,6 +771,7 @@ void TForm1::FormCreate() {
       win::MessageBox(this, e.what(), "Tarvo", win::MB_OK | win::MB_ICONEXCLAMATION);
     }
   }
+  UpdateLibraryHintGlyph();
   UpdateGridCaptureGlyph();
   PaintLinePresetGlyph();
   PaintFillPresetGlyph();
@@ -862,6 +867,8 @@ void TForm1::FormClose() {
   CurrentPage = nullptr;
   for (TEditor* page : Pages) delete page;
   Pages.clear();
+  delete LibraryView;
+  LibraryView = nullptr;
   RulerFont.reset();
   ClipboardStream.reset();
   TransferStream.reset();
@@ -1084,8 +1091,8 @@ void TForm1::LoadSettings() {
     Splitter1->setSizes(sizes);
   }
   Bibo_panel->resize(s.BiboW, Bibo_panel->height());
-  LibraryFolders = s.LibraryFolders;
-  ActiveLibraryFolder = s.BiboEintragAktiv;
+  // 8, 9, 10: the active folder, the page shown, the view's columns and captions.
+  ApplyLibrarySettings(s);
   // 11: the presets.
   LineDefault = s.LineDefault;
   FillDefault = s.FillDefault;
@@ -1120,10 +1127,7 @@ TSettings TForm1::GatherSettings() const {
   s.LoadBMPDir = LoadBMPDir;
   s.SaveBMPDir = SaveBMPDir;
   s.MRU = MRUList.Items();
-  s.LibraryFolders = LibraryFolders;
-  s.BiboEintragAktiv = ActiveLibraryFolder;
-  // The library page and the view's layout stay as read until the library panel lists pages.
-  if (CB_Bibo->count() > 0) s.BiboAktiv = CB_Bibo->currentIndex();
+  GatherLibrarySettings(s);
   s.LineDefault = LineDefault;
   s.FillDefault = FillDefault;
   return s;
