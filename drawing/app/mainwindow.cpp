@@ -2,6 +2,7 @@
 
 #include "drawing/app/rulers.h"
 #include "drawing/editor/bibo.h"
+#include "drawing/editor/dialog.h"
 #include "platform/vcl/paths.h"
 
 #include <QAction>
@@ -760,6 +761,7 @@ void TForm1::FormCreate() {
           [this](int index) { Blatt_TabsChange(index); });
   // Help requests reach the program's main window, also from dialogs of the component editor.
   if (IsMainWindow()) vcl::Application().OnContextHelp = [this](int id) { ContextHelp(id); };
+  if (IsMainWindow()) SetHelpRequestHandler([](int id) { vcl::Application().SendContextHelp(id); });
   if (IsMainWindow()) vcl::Application().OnIdle = [this] { CursorLeftDrawing(); };
   if (IsMainWindow()) SetProgramStartValues();          // 17
   setWindowState(windowState() | Qt::WindowMaximized);  // 19
@@ -875,6 +877,7 @@ void TForm1::FormClose() {
   WriteSettingsFile(settings);
   vcl::Application().HelpQuit();
   if (vcl::Application().OnContextHelp && IsMainWindow()) vcl::Application().OnContextHelp = {};
+  if (IsMainWindow()) SetHelpRequestHandler({});
   if (IsMainWindow()) vcl::Application().OnIdle = {};
   LibraryFolders.clear();
   SettingsFile.reset();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +13,7 @@
 #include "drawing/app/filecommands.h"
 #include "drawing/app/library.h"
 #include "library_fixture.h"
+#include "platform/vcl/application.h"
 #include "platform/vcl/scrollbox.h"
 
 namespace tarvo {
@@ -57,6 +60,21 @@ TEST_F(LibraryDialogs, TheFoldersDialogEditsTheListInPlaceAndKeepsTheActiveEntry
   d.E_VerzeichnisChange("/d");
   EXPECT_EQ(folders[3], (TBiboEintrag{std::string(30, 'x'), "/d"}));
   EXPECT_EQ(d.LB1->item(3)->text(), QString(30, 'x'));
+  // The folder browser starts at the typed path and its choice gets a trailing '/'.
+  mkdir((dir_ + "Teile").c_str(), 0755);
+  QString start;
+  dialogs_ = [&](QDialog& dialog) {
+    auto& browse = dynamic_cast<QFileDialog&>(dialog);
+    start = browse.directory().absolutePath();
+    browse.selectFile(QString::fromStdString(dir_ + "Teile"));
+    return int(QDialog::Accepted);
+  };
+  d.E_VerzeichnisChange(QString::fromStdString(dir_));
+  d.UpdateFields();
+  d.B_BrowseClick();
+  EXPECT_EQ(start.toStdString() + "/", dir_);
+  EXPECT_EQ(folders[3].Path, dir_ + "Teile/");
+  EXPECT_EQ(d.E_Verzeichnis->text().toStdString(), dir_ + "Teile/");
   d.LB1->setCurrentRow(-1);
   EXPECT_TRUE(d.E_Name->text().isEmpty());
   EXPECT_FALSE(d.E_Verzeichnis->isEnabled());
@@ -112,6 +130,16 @@ TEST_F(LibraryDialogs, TheFolderButtonChoosesTheActiveFolderOrKeepsItOnClose) {
   EXPECT_EQ(F().SB_BiboEintrag->text(), "User");
   EXPECT_EQ(Items(), std::vector<std::string>{"Eigene"});
   EXPECT_EQ(View().Elements.size(), 1u);
+
+  // Help reaches the program's help with the dialog's topic.
+  dialogs_ = [](QDialog& d) {
+    dynamic_cast<TBiboVerzeichnisDlg&>(d).HelpBtn()->click();
+    return int(QDialog::Rejected);
+  };
+  messages_.clear();
+  F().SB_BiboEintragClick();
+  EXPECT_EQ(vcl::Application().LastHelpTopic(), 6900);
+  EXPECT_EQ(messages_.size(), 1u);  // no help file here
 
   // A new entry has no folder yet: making it active says so.
   dialogs_ = [](QDialog& d) {
