@@ -90,6 +90,7 @@ TForm1::TForm1(TRole role, QWidget* parent) : QMainWindow(parent), role_(role) {
   ConnectDocumentCommands();
   ConnectToolModes();
   ConnectEditCommands();
+  ConnectSearchCommands();
   FormCreate();
 }
 
