@@ -238,6 +238,7 @@ void TAutoNum2Dlg::RB_Click() {
 TF_Fortschritt::TF_Fortschritt(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("F_Fortschritt"));
+  setAttribute(Qt::WA_QuitOnClose, false);
   Panel1 = new QFrame(this);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   L_Titel = new QLabel(Panel1);

@@ -58,6 +58,8 @@ TF_Suchen::TF_Suchen(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("F_Suchen"));
+  // The program ends with its main window, whether or not the search window is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle(QStringLiteral("Suchen"));
   Label1 = new QLabel(QStringLiteral("Bezeichner:"), this);
   E_Bez = new QLineEdit(this);
@@ -106,6 +108,12 @@ TF_Suchen::TF_Suchen(QWidget* parent)
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(Button1);
   buttons->addWidget(Button2);
+  // The help button of the caption, which the window managers here do not offer.
+  auto* help = new QPushButton(QStringLiteral("?"), this);
+  help->setObjectName(QStringLiteral("HelpBtn"));
+  help->setAutoDefault(false);
+  connect(help, &QPushButton::clicked, this, [] { RequestHelp(HelpSearch); });
+  buttons->addWidget(help);
   buttons->addStretch();
   auto* top = new QHBoxLayout;
   top->addLayout(fields, 1);
@@ -319,16 +327,15 @@ void TF_Suchen::keyPressEvent(QKeyEvent* e) {
 bool TF_Suchen::eventFilter(QObject* watched, QEvent* e) {
   if (watched == LB_Found->viewport()) {
     if (e->type() == QEvent::MouseButtonDblClick) {
-      // The press of the double click selects the row first.
-      QWidget::eventFilter(watched, e);
       if (auto* item = LB_Found->itemAt(static_cast<QMouseEvent*>(e)->position().toPoint()))
         LB_Found->setCurrentItem(item);
       LB_FoundDblClick();
       return true;
     }
+    // The press has selected the row by now.
     if (e->type() == QEvent::MouseButtonRelease) {
       const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
-      QTimer::singleShot(0, this, [this, p] { LB_FoundMouseUp(p.x(), p.y()); });
+      LB_FoundMouseUp(p.x(), p.y());
     }
   } else if (watched == Edit) {
     switch (e->type()) {

@@ -1,7 +1,10 @@
 #include "drawing/app/search.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "components_fixture.h"
+#include "drawing/editor/dialog.h"
 #include "drawing/model/globals.h"
 
 namespace tarvo {
@@ -233,6 +237,21 @@ TEST_F(SearchTest, AClickInTheValueColumnStartsTheEditor) {
   EXPECT_EQ(f.Edit->x(), 88);
   EXPECT_EQ(f.Edit->width(), 57);
   EXPECT_EQ(f.Edit->y(), f.EditTopFor(0));
+
+  // Through the list itself: the press selects the row, the release opens its value.
+  f.HideEdit();
+  f.LB_Found->setCurrentItem(nullptr);
+  QWidget* viewport = f.LB_Found->viewport();
+  const QPointF at(100, f.LB_Found->visualItemRect(f.LB_Found->topLevelItem(0)).center().y());
+  const QPointF global = viewport->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QApplication::sendEvent(viewport, &release);
+  EXPECT_EQ(f.SelectedRow(), 0);
+  EXPECT_TRUE(f.Edit->isVisibleTo(&f));
 }
 
 TEST(SearchWindow, EnglishTexts) {
@@ -247,6 +266,11 @@ TEST(SearchWindow, EnglishTexts) {
   f.Button1Click();
   Language = 0;
   EXPECT_EQ(f.StatusBar1->currentMessage().toStdString(), " Found: 0 components");
+  int help = 0;
+  SetHelpRequestHandler([&](int id) { help = id; });
+  f.findChild<QPushButton*>("HelpBtn")->click();
+  SetHelpRequestHandler({});
+  EXPECT_EQ(help, 6600);
 }
 
 }  // namespace
