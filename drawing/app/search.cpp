@@ -301,8 +301,12 @@ void TF_Suchen::Timer1Timer() {
 void TF_Suchen::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (e->spontaneous()) return;
-  if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  // Centred when first shown; afterwards it stays where the user put it.
+  if (!centred_) {
+    centred_ = true;
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+      move(s->availableGeometry().center() - rect().center());
+  }
   FormShow();
 }
 

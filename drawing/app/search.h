@@ -104,6 +104,7 @@ class TF_Suchen : public QWidget {
   std::vector<TSearchHit> rows_;
   bool editing_ = false;   // the editor shows a row's value
   std::string editStart_;  // that value as the editor got it
+  bool centred_ = false;
 };
 
 // The one search window; made on first use.
