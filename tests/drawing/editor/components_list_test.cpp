@@ -217,7 +217,9 @@ TEST_F(ComponentsList, RichTextReadsBackWhatWasWritten) {
   std::vector<TListParagraph> list = SListForm().Text.Paragraphs;
   ASSERT_NE(list.back().Text.find("({a\\b})"), std::string::npos);
   list.push_back({"red", {"Times New Roman", 11, false, false, false, 0x0000FF}, 5, {10, 20}});
-  const auto back = ReadRtf(WriteRtf(list));
+  const std::string rtf = WriteRtf(list);
+  EXPECT_NE(rtf.find("4\\'b57 \\'e4\\'f6\\'fc\\'df (\\{a\\\\b\\})"), std::string::npos);
+  const auto back = ReadRtf(rtf);
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, list);
 }
