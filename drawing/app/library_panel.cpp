@@ -115,6 +115,14 @@ class ResizeWatcher : public QObject {
   std::function<void()> onResize_;
 };
 
+// The folder button's text: the active folder's name, shortened to the button.
+constexpr const char* kFolderName = "folderName";
+void ShowFolderName(QToolButton& button) {
+  const QString name = button.property(kFolderName).toString();
+  const int room = std::max(button.width() - 8, 8);
+  button.setText(button.fontMetrics().elidedText(name, Qt::ElideRight, room));
+}
+
 // Lists the active folder's pages and shows the one chosen: the first whose name is `name`
 // (exactly), else the one whose file is `path`, else the first.
 void ListPages(TForm1& w, const std::string* name, const std::string* path, bool show = true) {
@@ -243,6 +251,13 @@ void TForm1::ConnectLibraryPanel() {
   connect(SB_Hint, &QToolButton::clicked, this, [this] { SB_HintClick(); });
   connect(CB_BiboHint, &QCheckBox::clicked, this, [this] { CB_BiboHintClick(); });
   connect(SB_BiboEintrag, &QToolButton::clicked, this, [this] { SB_BiboEintragClick(); });
+  // The folder button shows the active folder's name in the room the row leaves, shortened to
+  // fit it.
+  SB_BiboEintrag->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  SB_BiboEintrag->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  SB_BiboEintrag->setMinimumWidth(24);
+  SB_BiboEintrag->installEventFilter(
+      new ResizeWatcher(SB_BiboEintrag, [this] { ShowFolderName(*SB_BiboEintrag); }));
   for (QWidget* w : std::initializer_list<QWidget*>{
            CB_Bibo, SB_Hint, SB_BiboSeiteUp, SB_BiboSeiteDown, SB_BiboSpaltenPlus,
            SB_BiboSpaltenMinus, SB_BiboEintrag, CB_BiboHint})
@@ -254,7 +269,8 @@ void TForm1::ConnectLibraryPanel() {
 void TForm1::CheckLibraryFolder(int index) {
   if (index < 0 || index >= int(LibraryFolders.size())) return;
   const TBiboEintrag entry = LibraryFolders[std::size_t(index)];
-  SB_BiboEintrag->setText(gdi::Cp1252ToQString(entry.Name));
+  SB_BiboEintrag->setProperty(kFolderName, gdi::Cp1252ToQString(entry.Name));
+  ShowFolderName(*SB_BiboEintrag);
   SB_BiboEintrag->repaint();
   LibraryFolderPath = WithTrailingSlash(entry.Path);
   ActiveLibraryFolder = index;

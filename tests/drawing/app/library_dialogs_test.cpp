@@ -127,7 +127,7 @@ TEST_F(LibraryDialogs, TheFolderButtonChoosesTheActiveFolderOrKeepsItOnClose) {
   };
   F().SB_BiboEintragClick();
   EXPECT_EQ(F().ActiveLibraryFolder, 1);
-  EXPECT_EQ(F().SB_BiboEintrag->text(), "User");
+  EXPECT_EQ(F().SB_BiboEintrag->property("folderName").toString(), "User");
   EXPECT_EQ(Items(), std::vector<std::string>{"Eigene"});
   EXPECT_EQ(View().Elements.size(), 1u);
 

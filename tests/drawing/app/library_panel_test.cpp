@@ -27,7 +27,7 @@ TEST_F(LibraryPanel, StartListsTheActiveFolderByStoredNamesAndShowsTheStoredPage
   EXPECT_EQ(Items(), (std::vector<std::string>{"dioden", "Dioden", "Widerst\xE4nde"}));
   EXPECT_EQ(View().LibraryFiles,
             (std::vector<std::string>{Lib("LIB2.LIB"), Lib("LIB9.LIB"), Lib("LIB1.LIB")}));
-  EXPECT_EQ(F().SB_BiboEintrag->text(), "Standard");
+  EXPECT_EQ(F().SB_BiboEintrag->property("folderName").toString(), "Standard");
   // The stored page, with its entries' numbers reset.
   EXPECT_EQ(Shown(), "Widerst\xE4nde");
   EXPECT_EQ(View().PageName, "Widerst\xE4nde");
