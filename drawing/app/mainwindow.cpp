@@ -240,7 +240,7 @@ void TForm1::BuildLibraryPanel() {
     b->setEnabled(false);  // the library panel's commands come with the library pages
     row->addWidget(b);
   }
-  row->addStretch(1);
+  row->setStretchFactor(SB_BiboEintrag, 1);  // the folder's name takes the room left
   v->addLayout(row);
   CB_BiboHint = new QCheckBox(Bibo_panel);
   CB_BiboHint->setObjectName("CB_BiboHint");
