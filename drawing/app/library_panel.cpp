@@ -396,6 +396,16 @@ bool TForm1::ReadLibraryPage(const std::string& fileName) {
     // Read whole before the view takes anything; the drawing's pages are never touched.
     TDrawingContainer c =
         ReadContainer(f, TContainerKind::Library, LibraryView->ElementEvents(), FileMagic);
+    // A drawing of several pages put among the library's files would lose all but its first
+    // page when the library wrote it back.
+    f.SetPosition(15);
+    if (const std::int32_t last = f.ReadInt32(); last != 0) {
+      throw EFormatError(English()
+                             ? "The file holds " + std::to_string(std::int64_t(last) + 1) +
+                                   " pages; a library page file holds one."
+                             : "Die Datei enth\xE4lt " + std::to_string(std::int64_t(last) + 1) +
+                                   " Seiten; eine Bibliotheksseite enth\xE4lt eine.");
+    }
     ApplyLibraryRecord(*this, std::move(c.Pages.front()));
     FileVersion = CurrentFileVersion;
     return true;

@@ -100,11 +100,22 @@ TEST_F(LibraryPanel, ACorruptPageIsReportedAndLeftAsItIs) {
   broken.resize(broken.size() - 30);
   Put("BIBO/LIB2.LIB", broken);
   Put("BIBO/LIB3.LIB", std::string("\x07WRONG50", 8) + std::string(60, '\0'));
+  // A drawing of two pages among the page files: written back it would lose its second page.
+  TDrawingContainer drawing;
+  for (const char* name : {"Zeichnung", "Blatt 2"}) {
+    drawing.Pages.emplace_back();
+    drawing.Pages.back().Fields.PageName = name;
+    drawing.Pages.back().Elements = Components({1});
+  }
+  vcl::TMemoryStream two;
+  WriteContainer(two, drawing, TContainerKind::Drawing);
+  const std::string twoPages(reinterpret_cast<const char*>(two.Memory()), std::size_t(two.Size()));
+  Put("BIBO/LIB4.LIB", twoPages);
   Start();
-  EXPECT_EQ(Items(), (std::vector<std::string>{"", "Gut", "Kaputt"}));
+  EXPECT_EQ(Items(), (std::vector<std::string>{"", "Gut", "Kaputt", "Zeichnung"}));
   EXPECT_EQ(messages_.size(), 1u);  // the first page shown is not ours
 
-  for (int item : {2, 0}) {
+  for (int item : {2, 0, 3}) {
     messages_.clear();
     F().CB_Bibo->setCurrentIndex(item);
     F().CB_BiboChange();
@@ -118,6 +129,7 @@ TEST_F(LibraryPanel, ACorruptPageIsReportedAndLeftAsItIs) {
     EXPECT_EQ(F().Pages.size(), 1u);
   }
   EXPECT_EQ(Get("BIBO/LIB2.LIB"), broken);
+  EXPECT_EQ(Get("BIBO/LIB4.LIB"), twoPages);
   F().Einstellungen1Click();
   EXPECT_FALSE(F().Seiteumbenennen1->isEnabled());
   EXPECT_TRUE(F().Seitelschen1->isEnabled());  // the broken page can still go
