@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "drawing/app/component_editor.h"
 #include "drawing/app/document.h"
 #include "drawing/app/filecommands.h"
 #include "drawing/app/glyphs.h"
@@ -206,6 +207,8 @@ void TForm1::CreateLibraryView() {
     ShowElementHint(identifier, value);
   };
   LibraryView->OnComponentEdited = [this](TEditor*) { ComponentEdited(); };
+  // The component dialog of a library entry opens the component editor as a page's does.
+  LibraryView->OnOpenComponentEditor = [](TEditor*, TBauteil& c) { return OpenComponentEditor(c); };
   LibraryView->PopupMenu = Bibo_Popup;
   LibraryView->show();
   ScrollBox_Bibo->viewport()->installEventFilter(

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "drawing/app/filecommands.h"
 #include "drawing/app/library.h"
+#include "drawing/editor/component_dialog.h"
 #include "drawing/editor/editor.h"
 #include "library_fixture.h"
 #include "platform/vcl/inifile.h"
@@ -321,6 +323,15 @@ TEST_F(LibraryPanel, LibraryMenusFollowTheHighlightAndTheEntryCommandsWriteThePa
   second->Highlighted = true;
   F().Bibo_PopupPopup();
   for (QAction* a : entryItems) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+
+  // Tag 2: the component dialog of the entry, with its component editor at hand.
+  bool editorButton = false;
+  dialogs_ = [&](QDialog& d) {
+    editorButton = dynamic_cast<TBauteilDlg&>(d).B_Editor->isEnabled();
+    return int(QDialog::Rejected);
+  };
+  F().M_Bearbeiten->trigger();
+  EXPECT_TRUE(editorButton);
 
   // Tag 3: to the first place; the page file follows.
   const std::string before = Get("BIBO/LIB1.LIB");
