@@ -1,0 +1,384 @@
+// The spreadsheet's visible side: hit testing, selecting and dragging with the mouse, keys,
+// in-place editing, scrolling, virtual growth and drawing into the view.
+#include <gtest/gtest.h>
+
+#include "sheet_fixture.h"
+#include "system/ui/sheet_edit.h"
+
+namespace {
+
+class SheetViewTest : public SheetFixture {
+ protected:
+  void SetUp() override {
+    SheetFixture::SetUp();
+    sheet->WinSize(150 * U, 200 * U);
+    headH = sheet->ShtHeadHeightGet();
+    headW = sheet->ShtHeadWidthGet();
+  }
+  // Grid of rows x cols cells, all texts "rc".
+  void Grid(int rows, int cols) {
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        const std::string t = std::to_string(r) + std::to_string(c);
+        sheet->ShtCellSet(SHORT(r), SHORT(c), true, t.data(), SHORT(t.size()), nullptr,
+                          eShtCellUpdateNone, eShtCellShowNone, eShtCellShowNone);
+      }
+  }
+  LRCT Rect(int row, int col) {
+    LRCT r{};
+    EXPECT_TRUE(sheet->ShtCellRectGet(row, col, &r)) << row << "," << col;
+    return r;
+  }
+  static LPNT Mid(const LRCT& r) { return LPNT{(r.top + r.bottom) / 2, (r.left + r.right) / 2}; }
+  void Click(LPNT p, bool shift = false) {
+    sheet->WinMouseDown(p, shift, false, false);
+    sheet->WinMouseUp(p, shift, false, false);
+  }
+  eShtSelect Sel(SHORT& t, SHORT& l, SHORT& b, SHORT& r) {
+    return sheet->ShtSheetSelectGet(&t, &l, &b, &r);
+  }
+  LONG headH = 0, headW = 0;
+};
+
+}  // namespace
+
+TEST_F(SheetViewTest, HitTestFindsCellsHeadingsAndBorders) {
+  Grid(3, 3);
+  const LRCT c11 = Rect(1, 1);
+  const LRCT c22 = Rect(2, 2);
+  struct Case {
+    const char* name;
+    LPNT p;
+    int row, rowLoc, col, colLoc, op;
+  } cases[] = {
+      {"upper left quarter of a cell", {c11.top + 50, c11.left + 50}, 1, 1, 1, 1, 1},
+      {"lower right, off the border", {c11.bottom - 50, c11.right - 50}, 1, 2, 1, 2, 1},
+      {"on the bottom border", {c11.bottom - 10, c11.left + 50}, 1, 3, 1, 1, 1},
+      {"just below the border", {c11.bottom + 30, c11.left + 50}, 1, 3, 1, 1, 1},
+      {"row heading", {c11.top + 50, headW / 4}, 1, 1, -1, 1, 8},
+      {"row heading border", {c11.bottom - 10, headW / 4}, 1, 3, -1, 1, 7},
+      {"column heading", {headH / 4, c11.left + 50}, -1, 1, 1, 1, 5},
+      {"column heading border", {headH / 4, c11.right - 10}, -1, 1, 1, 3, 4},
+      {"column heading strip's own border", {headH + 20, c11.left + 50}, -1, 3, 1, 1, 5},
+      {"corner box", {headH / 4, headW / 4}, -1, 1, -1, 1, 2},
+      {"beyond the last row", {c22.bottom + 100, c11.left + 50}, -1, 0, 1, 1, 0},
+      {"beyond the last column", {c11.top + 50, c22.right + 100}, 1, 1, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int row, rowLoc, col, colLoc;
+    sheet->ShtHitTest(c.p, row, rowLoc, col, colLoc);
+    EXPECT_EQ((std::vector<int>{row, rowLoc, col, colLoc}),
+              (std::vector<int>{c.row, c.rowLoc, c.col, c.colLoc}));
+    EXPECT_EQ(sheet->ShtHitOperation(c.p), c.op);
+  }
+}
+
+TEST_F(SheetViewTest, MouseSelectsCellsRowsColumnsAndAllButRightButtonsDoNot) {
+  Grid(3, 3);
+  SHORT t, l, b, r;
+  Click(Mid(Rect(0, 0)));
+  Click(Mid(Rect(2, 1)), true);  // extends from the anchor
+  EXPECT_EQ(Sel(t, l, b, r), eShtSelectCells);
+  EXPECT_EQ((std::vector<int>{t, l, b, r}), (std::vector<int>{0, 0, 2, 1}));
+  const int selects = sheet->selects;
+  sheet->WinMouseDown(Mid(Rect(1, 2)), false, false, true);
+  EXPECT_EQ(sheet->rightDowns, (RecSheet::Cells{{1, 2}}));
+  EXPECT_EQ(Sel(t, l, b, r), eShtSelectCells);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(sheet->selects, selects);
+  Click(Mid(Rect(1, -1)));
+  EXPECT_EQ(Sel(t, l, b, r), eShtSelectRows);
+  EXPECT_EQ((std::vector<int>{t, l, b, r}), (std::vector<int>{1, 0, 1, 2}));
+  Click(Mid(Rect(-1, 2)));
+  EXPECT_EQ(Sel(t, l, b, r), eShtSelectCols);
+  EXPECT_EQ((std::vector<int>{t, l, b, r}), (std::vector<int>{0, 2, 2, 2}));
+  const LPNT corner{headH / 4, headW / 4};
+  Click(corner);
+  EXPECT_EQ(Sel(t, l, b, r), eShtSelectAll);
+  Click(corner);  // again: nothing
+  EXPECT_EQ(Sel(t, l, b, r), eShtSelectNone);
+  // Reselecting what is selected is no change.
+  Click(Mid(Rect(0, 0)));
+  const int before = sheet->selects;
+  Click(Mid(Rect(0, 0)));
+  EXPECT_EQ(sheet->selects, before);
+}
+
+TEST_F(SheetViewTest, DraggingHeadingsMovesBlocksInOrder) {
+  sheet->ShtSheetUserMoveOkaySet(true, true);
+  const char* names[] = {"A", "B", "C", "D"};
+  const auto reset = [&] {
+    sheet->ShtSheetDelete();
+    for (int c = 0; c < 4; ++c)
+      sheet->ShtCellSet(0, SHORT(c), true, names[c], 1, nullptr, eShtCellUpdateNone,
+                        eShtCellShowNone, eShtCellShowNone);
+    sheet->colMoves.clear();
+  };
+  sheet->WinSize(150 * U, 1000 * U);  // all four columns in view
+  const auto dragColumns = [&](int first, int last, LPNT drop) {
+    // The press selects its column alone; the block's selection is put back before the drop.
+    sheet->WinMouseDown(Mid(Rect(-1, first)), false, false, false);
+    sheet->ShtSheetSelectSet(eShtSelectCols, 0, SHORT(first), 0, SHORT(last));
+    ASSERT_EQ(sheet->ShtDragStateGet(), 3);
+    sheet->WinMouseMove(drop, false, false, false);
+    sheet->WinMouseUp(drop, false, false, false);
+  };
+  reset();
+  const LRCT a = Rect(-1, 0), c = Rect(-1, 2);
+  dragColumns(1, 2, LPNT{a.top + 20, a.left + 20});  // before column 0
+  EXPECT_EQ(Dump(), "B|C|A|D");
+  EXPECT_EQ(sheet->colMoves, (RecSheet::Cells{{2, 0}, {2, 0}}));
+  EXPECT_EQ(sheet->colMovesDone, 1);
+  reset();
+  dragColumns(0, 1, LPNT{c.top + 20, c.right - 60});  // second half of C: between C and D
+  EXPECT_EQ(Dump(), "C|A|B|D");
+  EXPECT_EQ(sheet->colMoves, (RecSheet::Cells{{0, 2}, {0, 2}}));
+  // Not allowed: the press selects and nothing drags.
+  sheet->ShtSheetUserMoveOkaySet(false, false);
+  sheet->WinMouseDown(Mid(Rect(-1, 0)), false, false, false);
+  EXPECT_EQ(sheet->ShtDragStateGet(), 0);
+}
+
+TEST_F(SheetViewTest, DraggingABorderSizesWithAMinimum) {
+  Grid(2, 3);
+  const LRCT c0 = Rect(-1, 0);
+  const LPNT border{c0.top + 20, c0.right - 10};
+  ASSERT_EQ(sheet->ShtHitOperation(border), 4);
+  sheet->WinMouseDown(border, false, false, false);
+  ASSERT_EQ(sheet->ShtDragStateGet(), 4);
+  sheet->WinMouseMove(LPNT{border.v, c0.left + 10}, false, false, false);
+  sheet->WinMouseUp(LPNT{border.v, c0.left + 10}, false, false, false);
+  EXPECT_EQ(sheet->ShtColWidthGet(0), 250);
+  // Wider, and the next column follows.
+  const LRCT again = Rect(-1, 0);
+  sheet->WinMouseDown(LPNT{border.v, again.right - 10}, false, false, false);
+  sheet->WinMouseUp(LPNT{border.v, again.left + 600}, false, false, false);
+  EXPECT_EQ(sheet->ShtColWidthGet(0), 600);
+  EXPECT_EQ(Rect(-1, 1).left, again.left + 600);
+  // Rows stop at the default height.
+  const LRCT r0 = Rect(0, -1);
+  sheet->WinMouseDown(LPNT{r0.bottom - 10, r0.left + 20}, false, false, false);
+  ASSERT_EQ(sheet->ShtDragStateGet(), 7);
+  sheet->WinMouseUp(LPNT{r0.top, r0.left + 20}, false, false, false);
+  EXPECT_EQ(sheet->ShtRowHeightGet(0), sheet->ShtDefaultRowHeightGet());
+  // Sizing not allowed: nothing.
+  sheet->ShtSheetUserSizeOkaySet(false, false);
+  sheet->WinMouseDown(LPNT{border.v, Rect(-1, 0).right - 10}, false, false, false);
+  EXPECT_EQ(sheet->ShtDragStateGet(), 0);
+}
+
+TEST_F(SheetViewTest, KeysMoveASingleSelectionAndStopAtTheEdges) {
+  Grid(4, 3);
+  struct Case {
+    SHORT key;
+    int fromRow, fromCol, toRow, toCol;
+  } cases[] = {
+      {40, 1, 1, 2, 1}, {38, 1, 1, 0, 1}, {39, 1, 1, 1, 2}, {37, 1, 1, 1, 0},
+      {38, 0, 0, 0, 0},  // up at the top stays
+      {37, 0, 0, 0, 0}, {40, 3, 2, 3, 2}, {39, 3, 2, 3, 2}, {36, 2, 2, 0, 0},  // home
+      {35, 1, 0, 3, 2},  // end: the last existing row and column
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    sheet->ShtSheetSelectSet(eShtSelectCells, SHORT(c.fromRow), SHORT(c.fromCol), SHORT(c.fromRow),
+                             SHORT(c.fromCol));
+    sheet->WinKey(c.key, false, false);
+    SHORT t, l, b, r;
+    EXPECT_EQ(sheet->ShtSheetSelectGet(&t, &l, &b, &r), eShtSelectCells);
+    EXPECT_EQ((std::vector<int>{t, l, b, r}),
+              (std::vector<int>{c.toRow, c.toCol, c.toRow, c.toCol}));
+  }
+  // A block selection does not move.
+  sheet->ShtSheetSelectSet(eShtSelectCells, 1, 1, 2, 2);
+  sheet->WinKey(40, false, false);
+  SHORT t, l, b, r;
+  sheet->ShtSheetSelectGet(&t, &l, &b, &r);
+  EXPECT_EQ((std::vector<int>{t, l, b, r}), (std::vector<int>{1, 1, 2, 2}));
+}
+
+TEST_F(SheetViewTest, KeysScrollToShowTheSelectedCell) {
+  Grid(60, 2);
+  sheet->ShtSheetSelectSet(eShtSelectCells, 0, 0, 0, 0);
+  sheet->WinKey(35, false, false);  // end
+  LRCT r;
+  ASSERT_TRUE(sheet->ShtCellRectGet(59, 1, &r));
+  EXPECT_LE(r.bottom, 150 * U);
+  EXPECT_GT(sheet->ShtFirstRowGet(), 0);
+  sheet->WinKey(36, false, false);  // home
+  EXPECT_EQ(sheet->ShtFirstRowGet(), 0);
+  ASSERT_TRUE(sheet->ShtCellRectGet(0, 0, &r));
+  // Showing a row a page back leaves it the last one that fits.
+  sheet->ShtCellShow(40, 0, eShtCellShowLast, eShtCellShowNone);
+  ASSERT_TRUE(sheet->ShtCellRectGet(40, 0, &r));
+  EXPECT_LE(r.bottom, 150 * U);
+  EXPECT_FALSE(sheet->ShtCellRectGet(41, 0, &r) && r.bottom <= 150 * U);
+  sheet->ShtCellShow(10, 0, eShtCellShowFirst, eShtCellShowNone);
+  EXPECT_EQ(sheet->ShtFirstRowGet(), 10);
+  sheet->WinVScroll(1, 0);
+  EXPECT_EQ(sheet->ShtFirstRowGet(), 11);
+  sheet->WinVScroll(0, 0);
+  sheet->WinVScroll(0, 0);
+  EXPECT_EQ(sheet->ShtFirstRowGet(), 9);
+  sheet->WinVScroll(4, 20);
+  EXPECT_EQ(sheet->ShtFirstRowGet(), 20);
+}
+
+namespace {
+
+struct EditLog {
+  int creates = 0;
+  LRCT rect{};
+  bool multiLine = false;
+  std::string text;
+  int limit = 0;
+} gEdit;
+
+ShtSheet* gEditSheet = nullptr;
+std::string gTyped;  // what the edit holds when it closes
+
+}  // namespace
+
+TEST_F(SheetViewTest, DoubleClickEditsTheSelectedCellAndCommitsOrCancels) {
+  gEdit = EditLog{};
+  gEditSheet = sheet;
+  const ShtEditHook old = ShtEditHookSet(ShtEditHook{
+      [](ShtSheet*, const LRCT& rect, bool multiLine, const char* text, int length, int limit) {
+        ++gEdit.creates;
+        gEdit.rect = rect;
+        gEdit.multiLine = multiLine;
+        gEdit.text.assign(text ? text : "", std::size_t(length));
+        gEdit.limit = limit;
+        return true;
+      },
+      [](ShtSheet* s) {
+        s->WinEditTextInRectDone(1, false, gTyped.data(), int(gTyped.size()), 0, 0);
+      }});
+  Grid(30, 3);
+  const LPNT p = Mid(Rect(1, 1));
+  Click(p);
+  sheet->WinMouseDbl(p, false, false, false);
+  ASSERT_EQ(gEdit.creates, 1);
+  EXPECT_TRUE(sheet->ShtEditing());
+  EXPECT_EQ(gEdit.text, "11");
+  EXPECT_EQ(gEdit.limit, 15000);
+  EXPECT_EQ(gEdit.rect.top, Rect(1, 1).top);
+  // Cancelled: the cell keeps its text.
+  sheet->WinEditTextInRectDone(1, true, const_cast<char*>("zz"), 2, 0, 0);
+  EXPECT_FALSE(sheet->ShtEditing());
+  EXPECT_EQ(Text(1, 1), "11");
+  EXPECT_TRUE(sheet->userChanges.empty());
+  // Committed: the text goes in and the owner hears of it; an unchanged text is no change.
+  sheet->WinMouseDbl(p, false, false, false);
+  std::string typed = "new";
+  sheet->WinEditTextInRectDone(1, false, typed.data(), 3, 0, 0);
+  EXPECT_EQ(Text(1, 1), "new");
+  EXPECT_EQ(sheet->userChanges, (RecSheet::Cells{{1, 1}}));
+  sheet->WinMouseDbl(p, false, false, false);
+  sheet->WinEditTextInRectDone(1, false, typed.data(), 3, 0, 0);
+  EXPECT_EQ(sheet->userChanges.size(), 1u);
+  // A model operation ends the edit first, and the edit's text is kept.
+  sheet->WinMouseDbl(p, false, false, false);
+  ASSERT_TRUE(sheet->ShtEditing());
+  gTyped = "typed";
+  sheet->ShtRowAdd(0);
+  EXPECT_FALSE(sheet->ShtEditing());
+  EXPECT_EQ(Text(2, 1), "typed");
+  // No edit: a block selection, a protected cell, a protected sheet, a cell off screen.
+  const int creates = gEdit.creates;
+  sheet->ShtSheetSelectSet(eShtSelectCells, 1, 1, 2, 2);
+  sheet->WinMouseDbl(Mid(Rect(1, 1)), false, false, false);
+  Click(Mid(Rect(0, 0)));
+  sheet->ShtCellProtectSet(0, 0, true);
+  sheet->WinMouseDbl(Mid(Rect(0, 0)), false, false, false);
+  Click(Mid(Rect(0, 1)));
+  sheet->ShtSheetProtectSet(true);
+  sheet->WinMouseDbl(Mid(Rect(0, 1)), false, false, false);
+  sheet->ShtSheetProtectSet(false);
+  sheet->ShtSheetSelectSet(eShtSelectCells, 0, 1, 0, 1);
+  sheet->WinVScroll(4, 2);  // row 0 scrolled away
+  sheet->ShtEditRequest();
+  EXPECT_EQ(gEdit.creates, creates);
+  EXPECT_FALSE(sheet->ShtEditing());
+  ShtEditHookSet(old);
+}
+
+TEST_F(SheetViewTest, AVirtualSheetKeepsTwiceTheVisibleAreaFilled) {
+  sheet->ShtSheetVirtSet(true);
+  SHORT rows = 0, cols = 0;
+  sheet->ShtSheetSizeGet(&rows, &cols);
+  const LONG h = sheet->ShtDefaultRowHeightGet(), w = sheet->ShtDefaultColWidthGet();
+  // Rows fill 2 x height less the heading; the last may reach past it.
+  const LONG roomRows = 2 * 150 * U - headH, roomCols = 2 * 200 * U - headW;
+  EXPECT_EQ(rows, (roomRows + h - 1) / h);
+  EXPECT_EQ(cols, (roomCols + w - 1) / w);
+  // Sized larger, it grows; scrolled, it grows behind the new first row.
+  sheet->WinSize(300 * U, 200 * U);
+  SHORT more = 0;
+  sheet->ShtSheetSizeGet(&more, nullptr);
+  EXPECT_EQ(more, (2 * 300 * U - headH + h - 1) / h);
+  sheet->WinVScroll(1, 0);
+  sheet->ShtSheetSizeGet(&rows, nullptr);
+  EXPECT_EQ(rows, more + 1);
+  // Switched off, it keeps only what is used.
+  sheet->ShtCellSet(2, 1, true, "x", 1, nullptr, eShtCellUpdateNone, eShtCellShowNone,
+                    eShtCellShowNone);
+  sheet->ShtSheetVirtSet(false);
+  sheet->ShtSheetSizeGet(&rows, &cols);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(cols, 2);
+  EXPECT_EQ(sheet->ShtFirstRowGet(), 0);
+}
+
+TEST_F(SheetViewTest, DrawsTheVisibleCellsWithGridSelectionAndHeadings) {
+  Grid(3, 40);  // far more columns than the window shows
+  sheet->ShtCellProtectSet(0, 1, true);
+  sheet->ShtSheetSelectSet(eShtSelectCells, 1, 1, 1, 1);
+  LRCT all{0, 0, 150 * U, 200 * U};
+  Clear();
+  sheet->WinUpdate(&all);
+  const auto px = [&](LONG v, LONG h) { return Pixel(int(h / U), int(v / U)); };
+  // Edges need not fall on whole pixels: a line is looked for one pixel either side.
+  const auto near = [&](LONG v, LONG h, bool alongV, QRgb colour) {
+    for (int d = -1; d <= 1; ++d)
+      if (px(v + (alongV ? d * U : 0), h + (alongV ? 0 : d * U)) == colour) return true;
+    return false;
+  };
+  const LRCT c00 = Rect(0, 0), c11 = Rect(1, 1), c01 = Rect(0, 1);
+  const QRgb grid = Rgb(kWinColorGrey), white = Rgb(kWinColorWhite), black = 0;
+  // Grid lines one line inside the bottom and right edges; the inside is background.
+  EXPECT_TRUE(near(c00.top + 2 * U, c00.right - U, false, grid));
+  EXPECT_TRUE(near(c00.bottom - U, c00.left + 2 * U, true, grid));
+  EXPECT_EQ(px(c00.bottom - 4 * U, c00.right - 4 * U), white);
+  // The selected cell is inverted.
+  EXPECT_EQ(px(c11.bottom - 4 * U, c11.right - 4 * U), black);
+  // A protected cell's text is in the protected colour, somewhere in the cell.
+  int blue = 0;
+  for (LONG y = c01.top; y < c01.bottom; y += U)
+    for (LONG x = c01.left; x < c01.right; x += U) blue += px(y, x) == Rgb(kWinColorBlue);
+  EXPECT_GT(blue, 0);
+  // Headings without text show their index: the row heading holds dark pixels.
+  const LRCT h1 = Rect(1, -1);
+  int dark = 0;
+  for (LONG y = h1.top; y < h1.bottom - 2 * U; y += U)
+    for (LONG x = h1.left; x < h1.right - 2 * U; x += U) dark += px(y, x) == black;
+  EXPECT_GT(dark, 0);
+  // An update of one cell touches nothing outside it.
+  Clear();
+  LRCT one = c00;
+  sheet->WinUpdate(&one);
+  EXPECT_EQ(px(c11.bottom - 4 * U, c11.right - 4 * U), white);
+  EXPECT_TRUE(near(c00.top + 2 * U, c00.right - U, false, grid));
+  // Whole rows selected invert their heading.
+  sheet->ShtSheetSelectSet(eShtSelectRows, 2, 0, 2, 0);
+  Clear();
+  sheet->WinUpdate(&all);
+  const LRCT h2 = Rect(2, -1);
+  EXPECT_EQ(px(h2.bottom - 4 * U, h2.left + 2 * U), black);
+  EXPECT_EQ(px(h1.bottom - 4 * U, h1.left + 2 * U), white);
+  // Grid lines off.
+  sheet->ShtSheetGridLinesSet(false);
+  Clear();
+  sheet->WinUpdate(&all);
+  EXPECT_FALSE(near(c00.top + 2 * U, c00.right - U, false, grid));
+}
