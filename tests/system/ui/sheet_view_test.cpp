@@ -147,8 +147,18 @@ TEST_F(SheetViewTest, DraggingABorderSizesWithAMinimum) {
   ASSERT_EQ(sheet->ShtHitOperation(border), 4);
   sheet->WinMouseDown(border, false, false, false);
   ASSERT_EQ(sheet->ShtDragStateGet(), 4);
+  // The inverted line follows the clamped pointer and goes with the release.
+  Clear();
+  const LONG least = c0.left + 250;
+  const auto lineAt = [&](LONG h) {
+    for (int d = -1; d <= 1; ++d)
+      if (Pixel(int(h / U) + d, 100) == 0) return true;
+    return false;
+  };
   sheet->WinMouseMove(LPNT{border.v, c0.left + 10}, false, false, false);
+  EXPECT_TRUE(lineAt(least));
   sheet->WinMouseUp(LPNT{border.v, c0.left + 10}, false, false, false);
+  EXPECT_FALSE(lineAt(least));
   EXPECT_EQ(sheet->ShtColWidthGet(0), 250);
   // Wider, and the next column follows.
   const LRCT again = Rect(-1, 0);
