@@ -8,6 +8,7 @@
 #include "system/core/timer.h"
 #include "system/core/trace.h"
 #include "system/host/host.h"
+#include "system/ui/clipboard.h"
 #include "system/ui/winfont.h"
 
 namespace {
@@ -32,9 +33,11 @@ void HostManagersInit() {
   Step("NotModuleInit", [] { NotModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
   Step("PrfModuleInit", [] { PrfModuleInit(); });
+  Step("ClpModuleInit", [] { ClpModuleInit(); });
 }
 
 void HostManagersExit() {
+  Step("ClpModuleExit", [] { ClpModuleExit(); });
   Step("PrfModuleExit", [] { PrfModuleExit(); });
   Step("TmrModuleExit", [] { TmrModuleExit(); });
   Step("NotModuleExit", [] { NotModuleExit(); });

@@ -12,6 +12,7 @@
 #include "system/host/app.h"
 #include "system/host/host.h"
 #include "system/host/services.h"
+#include "system/ui/clipboard.h"
 #include "system/ui/winwindow.h"
 
 namespace {
@@ -404,6 +405,7 @@ int (*TskKovaConnect(void* handle, const char* moduleName, const char* functionN
 
 void HostSuspend() {
   HostWalkInitialised([](TskKovaModule* m) { m->TskSuspend(); });
+  ClpAppSwitchConvert();  // other programs get renderings of a private picture
   HostSuspended() = true;
 }
 

@@ -402,7 +402,8 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   TskExit();  // the last query failed: nothing happens
   EXPECT_EQ(HostManagerLog(),
             (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
-                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit"}));
+                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
+                                      "ClpModuleInit"}));
   ASSERT_NE(HostModules(), nullptr);
   refusing->agree = true;
   EXPECT_TRUE(TskExitKovaQuery());
@@ -411,7 +412,7 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   EXPECT_EQ(HostManagerLog(),
             (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
                                       "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
-                                      "PrfModuleExit", "TmrModuleExit", "NotModuleExit",
+                                      "ClpModuleInit", "ClpModuleExit", "PrfModuleExit", "TmrModuleExit", "NotModuleExit",
                                       "WinModuleExit", "IniModuleExit", "DirModuleExit"}));
   delete frame;
   unsetenv("LQ_HOME");

@@ -1,0 +1,34 @@
+// What the library does for its own subsystems when the application is switched away and back.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "system/host/host.h"
+#include "system/ui/clipboard.h"
+
+namespace {
+
+bool Bitmap(const void*, unsigned, SHORT, SHORT, bool, QImage& out) {
+  out = QImage(2, 2, QImage::Format_RGB32);
+  out.fill(Qt::black);
+  return true;
+}
+
+}  // namespace
+
+TEST(ApplicationSwitch, SuspendAddsTheClipboardRenderings) {
+  ClpModuleInit();
+  ClpRenderersSet({Bitmap, nullptr});
+  ASSERT_TRUE(ClpOpen(true));
+  ASSERT_TRUE(ClpPictureBlockPut("PICT", 4));
+  ClpClose();
+  EXPECT_TRUE(ClpBitmapGet().isNull());
+  HostSuspend();
+  EXPECT_TRUE(HostSuspended());
+  EXPECT_FALSE(ClpPicturePutPending());
+  EXPECT_EQ(ClpBitmapGet().size(), QSize(2, 2));
+  HostResume();
+  EXPECT_FALSE(HostSuspended());
+  ClpRenderersSet({});
+  ClpClear();
+}
