@@ -24,6 +24,7 @@
 #include "system/ui/bitmap.h"
 #include "system/ui/dxf.h"
 #include "system/ui/gdicache.h"
+#include "system/ui/inplaceedit.h"
 #include "system/ui/uierr.h"
 #include "system/ui/winview.h"
 
@@ -289,6 +290,8 @@ eWinWindow WinWindow::WinCreateRes(SHORT id) {
 void WinWindow::WinDestroy() {
   if (inDestroy_) return;
   inDestroy_ = true;
+  if (inPlaceEdit_) WinEditTextInRectDestroy(inPlaceEdit_->Id());
+  WinMouseTrapOff();
   delete WinBitmapCaptureStop();
   const int n = children.NumberOfElements();
   for (int i = 0; i < n; ++i) {
@@ -934,8 +937,34 @@ void WinWindow::WinMouseMoveOn() {
 void WinWindow::WinMouseMoveOff() {
   mouseMoveFlags_ |= 1u;
 }
-void WinWindow::WinMouseTrapOn() {}
-void WinWindow::WinMouseTrapOff() {}
+// The mouse trap: the view hands every mouse message to the trapping window, wherever the
+// pointer is, until the window lets go or goes.
+void WinWindow::WinMouseTrapOn() {
+  WinView* v = WinGetView();
+  if (!v) return;
+  v->mouseTrap = this;
+  if (win::View* w = v->Widget(); w && win::IsVisible(w)) w->grabMouse();
+}
+void WinWindow::WinMouseTrapOff() {
+  WinView* v = WinGetView();
+  if (!v || v->mouseTrap != this) return;
+  v->mouseTrap = nullptr;
+  if (win::View* w = v->Widget(); w && QWidget::mouseGrabber() == w) w->releaseMouse();
+}
+WinWindow* WinWindow::WinMouseTrapGet(const WinView* view) {
+  return view ? view->mouseTrap : nullptr;
+}
+void WinWindow::WinEditTextInRectDestroyAll() {
+  if (inPlaceEdit_) WinEditTextInRectDestroy(inPlaceEdit_->Id());
+  // A report may close windows: only children still alive are asked.
+  std::vector<WinWindow*> kids;
+  const int n = children.NumberOfElements();
+  for (int i = 0; i < n; ++i)
+    if (auto* child = static_cast<TreeElement*>(children.GoToIndex(short(i))))
+      kids.push_back(static_cast<WinWindow*>(child));
+  for (WinWindow* child : kids)
+    if (LiveWindows().count(child)) child->WinEditTextInRectDestroyAll();
+}
 
 bool WinWindow::WinBitmapCaptureStart(LRCT* rect, bool monochrome) {
   WinView* v = WinGetView();
@@ -1502,7 +1531,9 @@ void WinWindow::WinScrollRangeSet(SHORT bar, LONG min, LONG max) {
 
 // Events.
 
-void WinWindow::WinBeforeCmd() {}
+void WinWindow::WinBeforeCmd() {
+  if (inPlaceEdit_) WinEditTextInRectDestroy(inPlaceEdit_->Id());
+}
 void WinWindow::WinAfterCmd() {}
 void WinWindow::WinCreateDone() {}
 
