@@ -11,7 +11,7 @@
 #include "system/core/ini.h"
 #include "system/core/memory.h"
 #include "system/core/str.h"
-#include "system/ui/sheet_clip.h"
+#include "system/ui/clipboard.h"
 
 namespace {
 
@@ -240,6 +240,9 @@ ShtSheet::ShtSheet(TskKovaModule* module, WinWindow* parent, SHORT resourceId)
 }
 
 ShtSheet::~ShtSheet() {
+  // An open edit reports to nothing once the lists are gone.
+  editing_ = false;
+  WinEditTextInRectDestroy(1);
   delete rows_;
   delete cols_;
 }
@@ -1211,12 +1214,24 @@ bool ShtSheet::ShtSheetFromBuffer(const char* data, USHORT length, bool atSelect
   return true;
 }
 
+namespace {
+
+// The text as the clipboard's text, in place of what it held; false when it cannot be opened.
+bool ClipTextPut(const char* text, USHORT length) {
+  ClpClear();
+  if (!ClpOpen(true)) return false;
+  const bool put = ClpTextPut(text, length);
+  ClpClose();
+  return put;
+}
+
+}  // namespace
+
 void ShtSheet::ShtSheetCopy() {
   char* text = nullptr;
   USHORT length = 0;
   const bool made = ShtSheetToBuffer(text, length, true);
-  bool put = false;
-  if (made && text && length > 0) put = ShtClipTextPut(text, length);
+  const bool put = made && text && length > 0 && ClipTextPut(text, length);
   SysMemFree(text);
   if (!put) Beep();
 }
@@ -1225,8 +1240,7 @@ void ShtSheet::ShtSheetCut() {
   char* text = nullptr;
   USHORT length = 0;
   const bool made = ShtSheetToBuffer(text, length, true);
-  bool put = false;
-  if (made && text && length > 0) put = ShtClipTextPut(text, length);
+  const bool put = made && text && length > 0 && ClipTextPut(text, length);
   SysMemFree(text);
   if (!put) {
     Beep();
@@ -1236,11 +1250,17 @@ void ShtSheet::ShtSheetCut() {
 }
 
 void ShtSheet::ShtSheetPaste() {
-  std::string text;
-  if (!ShtClipTextGet(text) ||
-      !ShtSheetFromBuffer(text.data(), USHORT(std::min<std::size_t>(text.size(), 0xFFFF)), true,
-                          virtual_))
-    Beep();
+  bool pasted = false;
+  if (ClpTextAvailable() && ClpOpen(false)) {
+    unsigned length = 0;
+    char* text = ClpTextGet(&length);
+    // More than a buffer can say is refused, not cut short.
+    if (text && length > 0 && length <= 0xFFFF)
+      pasted = ShtSheetFromBuffer(text, USHORT(length), true, virtual_);
+    SysMemFree(text);
+    ClpClose();
+  }
+  if (!pasted) Beep();
 }
 
 // Callbacks: the defaults go on and do nothing.

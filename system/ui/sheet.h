@@ -132,8 +132,8 @@ class LQ_API ShtSheet : public WinWindow {
   void WinHScroll(SHORT code, SHORT position) override;
   // The in-place edit closed: a changed text goes into the cell; the offsets move the selection
   // on and ask for the next edit.
-  virtual void WinEditTextInRectDone(SHORT id, bool cancelled, char* text, int length,
-                                     LONG colOffset, LONG rowOffset);
+  void WinEditTextInRectDone(SHORT id, bool cancelled, char* text, int length, LONG colOffset,
+                             LONG rowOffset) override;
 
   virtual bool ShtInited();
   virtual void ShtMove(LRCT* rect);

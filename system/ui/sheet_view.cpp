@@ -7,8 +7,8 @@
 
 #include "platform/gdi/canvas.h"
 #include "platform/win/dc.h"
+#include "system/ui/inplaceedit.h"
 #include "system/ui/sheet.h"
-#include "system/ui/sheet_edit.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ constexpr SHORT kCursorColSize = 1100;
 constexpr SHORT kCursorRowSize = 1102;
 constexpr SHORT kCursorMove = 32648;
 constexpr int kEditLimit = 15000;
+constexpr USHORT kNoFill = 0x20;  // text flag: the background stays
 
 enum { kDragNone = 0, kDragColMove = 3, kDragColSize = 4, kDragRowMove = 6, kDragRowSize = 7 };
 
@@ -28,15 +29,7 @@ bool Meets(const LRCT& a, const LRCT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-ShtEditHook gEditHook;
-
 }  // namespace
-
-ShtEditHook ShtEditHookSet(ShtEditHook hook) {
-  ShtEditHook old = gEditHook;
-  gEditHook = hook;
-  return old;
-}
 
 // Layout.
 
@@ -141,6 +134,7 @@ void ShtSheet::DrawText(const LRCT& rect, eUtlAnchor anchor, const char* text, i
                         LONG color) {
   win::DC* dc = WinGetDC(true);
   if (!dc || length <= 0) return;
+  // Clipped to the cell: the clip is put back as it was.
   gdi::Canvas& canvas = dc->canvas();
   std::optional<gdi::Region> keep;
   if (const gdi::Region* old = canvas.ClipRegion()) keep = *old;
@@ -151,39 +145,10 @@ void ShtSheet::DrawText(const LRCT& rect, eUtlAnchor anchor, const char* text, i
   const LONG keepColor = font.textColor;
   font.textColor = color;
   WinFontSet(&font);
-  LONG height = 0, leading = 0, ascent = 0, descent = 0;
-  WinFontMetrics(&height, &leading, &ascent, &descent);
-  // Lines end at a carriage return, a line feed or both.
-  struct Line {
-    int start, length;
-  };
-  std::vector<Line> lines;
-  LONG widest = 0;
-  for (int i = 0, start = 0; i <= length; ++i) {
-    if (i == length || text[i] == '\r' || text[i] == '\n') {
-      lines.push_back({start, i - start});
-      widest = std::max(widest, WinTextWidth(text + start, SHORT(i - start)));
-      if (i < length && text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  const LONG boxWidth = widest + kLine, boxHeight = LONG(lines.size()) * height + kLine;
-  LONG left = rect.left, top = rect.top;
-  switch (anchor) {
-    case eUtlAnchorTop:  // the middle of the top edge
-      left = (rect.left + rect.right) / 2 - boxWidth / 2;
-      break;
-    case eUtlAnchorBottomLeft:
-      top = rect.bottom - boxHeight;
-      break;
-    default:
-      break;
-  }
-  LONG baseline = top + kLine / 2 + ascent;
-  for (const Line& line : lines) {
-    WinDrawText(LPNT{baseline, left + kLine / 2}, text + line.start, SHORT(line.length));
-    baseline += height;
-  }
+  LPNT at{rect.top, rect.left};
+  if (anchor == eUtlAnchorTop) at.h = (rect.left + rect.right) / 2;
+  if (anchor == eUtlAnchorBottomLeft) at.v = rect.bottom;
+  WinDrawTextInRect(at, anchor, kNoFill, length, text);
   font.textColor = keepColor;
   WinFontSet(&font);
   canvas.SelectClipRegion(keep ? &*keep : nullptr);
@@ -756,8 +721,14 @@ void ShtSheet::ShtEditStart() {
   SHORT length = 0;
   void* userData = nullptr;
   ShtCellGet(SHORT(row), SHORT(col), owned, text, length, userData);
-  const bool multiLine = ShtCellMultiLineGet(SHORT(row), SHORT(col));
-  if (!gEditHook.create || !gEditHook.create(this, rect, multiLine, text, length, kEditLimit))
+  // Enter closes a single-line edit and types a line break into a multi-line one.
+  const USHORT flags = ShtCellMultiLineGet(SHORT(row), SHORT(col))
+                           ? USHORT(kWinEditFocusCloses | kWinEditEscapeCloses | kWinEditSelectAll)
+                           : USHORT(kWinEditEnterCloses | kWinEditFocusCloses |
+                                    kWinEditEscapeCloses | kWinEditSelectAll | kWinEditSingleLine);
+  const LPNT corner{rect.top, rect.left};
+  if (!WinEditTextInRectCreate(1, corner, eUtlAnchorTopLeft, flags, corner, kEditLimit, length,
+                               text ? text : ""))
     return;
   editing_ = true;
   editRow_ = row;
@@ -768,8 +739,8 @@ void ShtSheet::ShtEditStart() {
 void ShtSheet::ShtEditCancel(int row, int col) {
   if (!editing_) return;
   if ((row != -1 && row != editRow_) || (col != -1 && col != editCol_)) return;
-  if (gEditHook.destroy) gEditHook.destroy(this);
-  // The control reports its text as it closes; without it the edit simply ends.
+  // The control reports its text as it closes.
+  WinEditTextInRectDestroy(1);
   editing_ = false;
 }
 
@@ -1011,23 +982,19 @@ void ShtSheet::ShtSheetAutoSize(eShtAutoSize rowMode, eShtAutoSize colMode, eSht
   ShtEditCancel(-1, -1);
   WinCursorSet(kWinCursorWait);
   WinFontSet(&cellFont_);
-  LONG fontHeight = 0, leading = 0, ascent = 0, descent = 0;
-  WinFontMetrics(&fontHeight, &leading, &ascent, &descent);
-  // Height of a text: its lines times the font height, plus a line.
+  // The box a text takes (anchor top-left, no background).
+  const auto textBox = [&](const char* text, int length) {
+    LRCT box{};
+    WinSizeTextInRect(&box, LPNT{0, 0}, eUtlAnchorTopLeft, kNoFill, length, text);
+    return box;
+  };
   const auto textHeight = [&](const char* text, int length) {
-    LONG lines = 1;
-    for (int i = 0; i < length; ++i)
-      if (text[i] == '\n' || (text[i] == '\r' && !(i + 1 < length && text[i + 1] == '\n'))) ++lines;
-    return lines * fontHeight + kLine;
+    const LRCT b = textBox(text, length);
+    return b.bottom - b.top;
   };
   const auto textWidth = [&](const char* text, int length) {
-    LONG widest = 0;
-    for (int i = 0, start = 0; i <= length; ++i)
-      if (i == length || text[i] == '\r' || text[i] == '\n') {
-        widest = std::max(widest, WinTextWidth(text + start, SHORT(i - start)));
-        start = i + 1;
-      }
-    return widest + kLine;
+    const LRCT b = textBox(text, length);
+    return b.right - b.left;
   };
   const auto grow = [](SHORT& size, LONG value) {
     size = SHORT(std::clamp<LONG>(std::max<LONG>(size, value), 0, kMaxIndex));

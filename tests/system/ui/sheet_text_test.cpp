@@ -4,7 +4,7 @@
 
 #include "sheet_fixture.h"
 #include "system/core/memory.h"
-#include "system/ui/sheet_clip.h"
+#include "system/ui/clipboard.h"
 
 namespace {
 
@@ -18,36 +18,38 @@ std::string ToBuffer(ShtSheet& s, bool selectionOnly, bool* ok = nullptr) {
   return out;
 }
 
-std::string gClip;
-bool gClipOpen = true;
+std::string ClipText() {
+  unsigned length = 0;
+  char* text = ClpTextGet(&length);
+  std::string out = text ? std::string(text, length) : std::string();
+  SysMemFree(text);
+  return out;
+}
+
+void ClipPut(const std::string& s) {
+  ClpClear();
+  ASSERT_TRUE(ClpOpen(true));
+  ClpTextPut(s.data(), unsigned(s.size()));
+  ClpClose();
+}
 
 class SheetTextTest : public SheetFixture {
  protected:
   void SetUp() override {
     SheetFixture::SetUp();
-    gClip.clear();
-    gClipOpen = true;
-    old = ShtClipHookSet(ShtClipHook{[](const char* text, std::size_t length) {
-                                       if (!gClipOpen) return false;
-                                       gClip.assign(text, length);
-                                       return true;
-                                     },
-                                     [](std::string& text) {
-                                       text = gClip;
-                                       return gClipOpen && !gClip.empty();
-                                     }});
+    ClpModuleInit();
+    ClpClear();
     oldBeep = ShtBeepHookSet([](int, int) { ++beeps; });
     beeps = 0;
   }
   void TearDown() override {
-    ShtClipHookSet(old);
+    ClpClear();
     ShtBeepHookSet(oldBeep);
     SheetFixture::TearDown();
   }
   bool From(const std::string& text, bool atSelection, bool grow) {
     return sheet->ShtSheetFromBuffer(text.data(), USHORT(text.size()), atSelection, grow);
   }
-  ShtClipHook old;
   ShtBeepHook oldBeep = nullptr;
   static inline int beeps = 0;
 };
@@ -178,7 +180,7 @@ TEST_F(SheetTextTest, CopyCutAndPasteGoThroughTheClipboardAndBeepOnFailure) {
   Fill({{"a", "b"}, {"c", "d"}});
   sheet->ShtSheetSelectSet(eShtSelectCells, 0, 0, 0, 1);
   sheet->WinKey(3, false, false);  // copy
-  EXPECT_EQ(gClip, "a\tb\r");
+  EXPECT_EQ(ClipText(), "a\tb\r");
   sheet->WinKey(24, false, false);  // cut
   EXPECT_EQ(Dump(), "|/c|d");
   sheet->ShtSheetSelectSet(eShtSelectCells, 1, 0, 1, 0);
@@ -188,7 +190,7 @@ TEST_F(SheetTextTest, CopyCutAndPasteGoThroughTheClipboardAndBeepOnFailure) {
   // A protected sheet neither cuts nor pastes.
   sheet->ShtSheetProtectSet(true);
   sheet->ShtSheetSelectSet(eShtSelectCells, 0, 0, 0, 0);
-  gClip = "z";
+  ClipPut("z");
   sheet->WinKey(22, false, false);
   sheet->WinKey(24, false, false);
   EXPECT_EQ(Dump(), "|/a|b");
@@ -197,10 +199,12 @@ TEST_F(SheetTextTest, CopyCutAndPasteGoThroughTheClipboardAndBeepOnFailure) {
   sheet->ShtSheetSelectSet(eShtSelectNone, 0, 0, 0, 0);
   sheet->ShtSheetCopy();
   sheet->ShtSheetSelectSet(eShtSelectCells, 0, 0, 0, 0);
-  gClipOpen = false;
+  ASSERT_TRUE(ClpOpen(false));  // held open elsewhere
   sheet->ShtSheetCopy();
-  gClipOpen = true;
-  gClip.clear();
   sheet->ShtSheetPaste();
-  EXPECT_EQ(beeps, 3);
+  ClpClose();
+  ClpClear();
+  sheet->ShtSheetPaste();
+  EXPECT_EQ(beeps, 4);
+  EXPECT_EQ(Dump(), "|/a|b");
 }

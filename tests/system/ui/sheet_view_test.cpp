@@ -2,8 +2,12 @@
 // in-place editing, scrolling, virtual growth and drawing into the view.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include "sheet_fixture.h"
-#include "system/ui/sheet_edit.h"
+
+#include "system/ui/inplaceedit.h"
 
 namespace {
 
@@ -236,81 +240,78 @@ TEST_F(SheetViewTest, KeysScrollToShowTheSelectedCell) {
 
 namespace {
 
-struct EditLog {
-  int creates = 0;
-  LRCT rect{};
-  bool multiLine = false;
-  std::string text;
-  int limit = 0;
-} gEdit;
-
-ShtSheet* gEditSheet = nullptr;
-std::string gTyped;  // what the edit holds when it closes
+void Type(QWidget* w, int key, const QString& text = {}) {
+  QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &e);
+}
 
 }  // namespace
 
 TEST_F(SheetViewTest, DoubleClickEditsTheSelectedCellAndCommitsOrCancels) {
-  gEdit = EditLog{};
-  gEditSheet = sheet;
-  const ShtEditHook old = ShtEditHookSet(ShtEditHook{
-      [](ShtSheet*, const LRCT& rect, bool multiLine, const char* text, int length, int limit) {
-        ++gEdit.creates;
-        gEdit.rect = rect;
-        gEdit.multiLine = multiLine;
-        gEdit.text.assign(text ? text : "", std::size_t(length));
-        gEdit.limit = limit;
-        return true;
-      },
-      [](ShtSheet* s) {
-        s->WinEditTextInRectDone(1, false, gTyped.data(), int(gTyped.size()), 0, 0);
-      }});
   Grid(30, 3);
+  const auto edit = [&]() -> QWidget* {
+    WinInPlaceEdit* e = sheet->WinInPlaceEditGet();
+    return e ? e->Widget() : nullptr;
+  };
   const LPNT p = Mid(Rect(1, 1));
   Click(p);
   sheet->WinMouseDbl(p, false, false, false);
-  ASSERT_EQ(gEdit.creates, 1);
+  ASSERT_NE(edit(), nullptr);
   EXPECT_TRUE(sheet->ShtEditing());
-  EXPECT_EQ(gEdit.text, "11");
-  EXPECT_EQ(gEdit.limit, 15000);
-  EXPECT_EQ(gEdit.rect.top, Rect(1, 1).top);
-  // Cancelled: the cell keeps its text.
-  sheet->WinEditTextInRectDone(1, true, const_cast<char*>("zz"), 2, 0, 0);
+  EXPECT_EQ(sheet->WinInPlaceEditGet()->Text(), "11");
+  auto* line = qobject_cast<QLineEdit*>(edit());
+  ASSERT_NE(line, nullptr);  // a single-line cell
+  EXPECT_EQ(line->maxLength(), 15000);
+  // Cancelled: the cell keeps its text, and a report after the end is not taken.
+  Type(edit(), Qt::Key_Z, "z");
+  sheet->WinEditTextInRectDone(1, true, const_cast<char*>("z"), 1, 0, 0);
   EXPECT_FALSE(sheet->ShtEditing());
+  sheet->WinEditTextInRectDestroyAll();
   EXPECT_EQ(Text(1, 1), "11");
   EXPECT_TRUE(sheet->userChanges.empty());
-  // Committed: the text goes in and the owner hears of it; an unchanged text is no change.
+  // Committed by Enter: the typed text replaces the selected one and the owner hears of it.
   sheet->WinMouseDbl(p, false, false, false);
-  std::string typed = "new";
-  sheet->WinEditTextInRectDone(1, false, typed.data(), 3, 0, 0);
-  EXPECT_EQ(Text(1, 1), "new");
+  ASSERT_NE(edit(), nullptr);
+  Type(edit(), Qt::Key_N, "n");
+  Type(edit(), Qt::Key_Return);
+  EXPECT_EQ(edit(), nullptr);
+  EXPECT_EQ(Text(1, 1), "n");
   EXPECT_EQ(sheet->userChanges, (RecSheet::Cells{{1, 1}}));
+  // An unchanged text is no change.
   sheet->WinMouseDbl(p, false, false, false);
-  sheet->WinEditTextInRectDone(1, false, typed.data(), 3, 0, 0);
+  Type(edit(), Qt::Key_Return);
   EXPECT_EQ(sheet->userChanges.size(), 1u);
   // A model operation ends the edit first, and the edit's text is kept.
   sheet->WinMouseDbl(p, false, false, false);
-  ASSERT_TRUE(sheet->ShtEditing());
-  gTyped = "typed";
+  Type(edit(), Qt::Key_T, "t");
   sheet->ShtRowAdd(0);
   EXPECT_FALSE(sheet->ShtEditing());
-  EXPECT_EQ(Text(2, 1), "typed");
+  EXPECT_EQ(edit(), nullptr);
+  EXPECT_EQ(Text(2, 1), "t");
   // No edit: a block selection, a protected cell, a protected sheet, a cell off screen.
-  const int creates = gEdit.creates;
   sheet->ShtSheetSelectSet(eShtSelectCells, 1, 1, 2, 2);
   sheet->WinMouseDbl(Mid(Rect(1, 1)), false, false, false);
+  EXPECT_EQ(edit(), nullptr);
   Click(Mid(Rect(0, 0)));
   sheet->ShtCellProtectSet(0, 0, true);
   sheet->WinMouseDbl(Mid(Rect(0, 0)), false, false, false);
+  EXPECT_EQ(edit(), nullptr);
   Click(Mid(Rect(0, 1)));
   sheet->ShtSheetProtectSet(true);
   sheet->WinMouseDbl(Mid(Rect(0, 1)), false, false, false);
+  EXPECT_EQ(edit(), nullptr);
   sheet->ShtSheetProtectSet(false);
   sheet->ShtSheetSelectSet(eShtSelectCells, 0, 1, 0, 1);
   sheet->WinVScroll(4, 2);  // row 0 scrolled away
   sheet->ShtEditRequest();
-  EXPECT_EQ(gEdit.creates, creates);
+  EXPECT_EQ(edit(), nullptr);
   EXPECT_FALSE(sheet->ShtEditing());
-  ShtEditHookSet(old);
+  // A multi-line cell gets a multi-line edit.
+  sheet->WinVScroll(4, 0);
+  sheet->ShtCellMultiLineSet(0, 1, true);
+  sheet->ShtEditRequest();
+  ASSERT_NE(edit(), nullptr);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(edit()), nullptr);
 }
 
 TEST_F(SheetViewTest, AVirtualSheetKeepsTwiceTheVisibleAreaFilled) {
