@@ -314,6 +314,26 @@ TEST_F(SheetViewTest, DoubleClickEditsTheSelectedCellAndCommitsOrCancels) {
   EXPECT_EQ(qobject_cast<QLineEdit*>(edit()), nullptr);
 }
 
+TEST_F(SheetViewTest, AutoSizeFitsTheTextsOrTakesTheDefaults) {
+  const std::string wide = "a rather long text for one cell";
+  Fill({{"x", wide}, {"two\nlines", "y"}});
+  sheet->ShtRowHeadingSet(1, wide.data(), SHORT(wide.size()), nullptr);
+  const LONG h = sheet->ShtDefaultRowHeightGet(), w = sheet->ShtDefaultColWidthGet();
+  const LONG wideWidth = sheet->WinTextWidth(wide.data(), SHORT(wide.size()));
+  sheet->ShtSheetAutoSize(eShtAutoSizeFit, eShtAutoSizeFit, eShtHeaderSizeFit);
+  EXPECT_EQ(sheet->ShtColWidthGet(1), wideWidth + 14 + 200);
+  EXPECT_EQ(sheet->ShtColWidthGet(0), sheet->WinTextWidth("lines", 5) + 14 + 200);
+  EXPECT_GT(sheet->ShtRowHeightGet(1), sheet->ShtRowHeightGet(0));  // two lines
+  EXPECT_EQ(sheet->ShtHeadWidthGet(), wideWidth + 14 + 200);
+  sheet->ShtSheetAutoSize(eShtAutoSizeDefault, eShtAutoSizeDefault, eShtHeaderSizeFull);
+  EXPECT_EQ(sheet->ShtRowHeightGet(1), h);
+  EXPECT_EQ(sheet->ShtColWidthGet(1), w);
+  EXPECT_EQ(sheet->ShtHeadWidthGet(), w);
+  sheet->ShtSheetAutoSize(eShtAutoSizeLeave, eShtAutoSizeLeave, eShtHeaderSizeHalf);
+  EXPECT_EQ(sheet->ShtHeadWidthGet(), w / 2);
+  EXPECT_EQ(sheet->ShtColWidthGet(1), w);
+}
+
 TEST_F(SheetViewTest, AVirtualSheetKeepsTwiceTheVisibleAreaFilled) {
   sheet->ShtSheetVirtSet(true);
   SHORT rows = 0, cols = 0;
@@ -387,6 +407,17 @@ TEST_F(SheetViewTest, DrawsTheVisibleCellsWithGridSelectionAndHeadings) {
   const LRCT h2 = Rect(2, -1);
   EXPECT_EQ(px(h2.bottom - 4 * U, h2.left + 2 * U), black);
   EXPECT_EQ(px(h1.bottom - 4 * U, h1.left + 2 * U), white);
+  // A mark sits in the top-right corner in its own colour.
+  sheet->ShtCellMarkSet(0, 0, '#', int(kWinColorRed), eShtCellUpdateNone, eShtCellShowNone,
+                        eShtCellShowNone);
+  Clear();
+  sheet->WinUpdate(&all);
+  int red = 0, redLeft = 0;
+  for (LONG y = c00.top; y < c00.bottom; y += U)
+    for (LONG x = c00.left; x < c00.right; x += U)
+      if (px(y, x) == Rgb(kWinColorRed)) (x > (c00.left + c00.right) / 2 ? red : redLeft)++;
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(redLeft, 0);
   // Grid lines off.
   sheet->ShtSheetGridLinesSet(false);
   Clear();
