@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <functional>
 #include "sheet_fixture.h"
 
 #include "system/ui/inplaceedit.h"
@@ -312,6 +313,45 @@ TEST_F(SheetViewTest, DoubleClickEditsTheSelectedCellAndCommitsOrCancels) {
   sheet->ShtEditRequest();
   ASSERT_NE(edit(), nullptr);
   EXPECT_EQ(qobject_cast<QLineEdit*>(edit()), nullptr);
+}
+
+TEST_F(SheetViewTest, SelectingRepaintsWhatChangedAsAFullPaintWould) {
+  // The view's window paints the sheet, so pending updates go through the sheet.
+  window->paint = [this](LRCT* r) { sheet->WinUpdate(r); };
+  Grid(4, 3);
+  const auto full = [&] {
+    window->WinRectInvalidate(nullptr);
+    window->WinUpdateDoNow();
+    view->Widget()->Context().Flush();
+    return view->Widget()->BackBuffer().copy();
+  };
+  full();
+  const std::function<void()> steps[] = {
+      [&] { Click(Mid(Rect(1, 1))); },
+      [&] { Click(Mid(Rect(2, 2)), true); },
+      [&] { Click(Mid(Rect(0, 0)), true); },
+      [&] { Click(Mid(Rect(3, -1))); },
+      [&] { Click(Mid(Rect(-1, 0))); },
+      [&] {
+        Click(LPNT{headH / 4, headW / 4});
+      },
+      [&] { Click(Mid(Rect(2, 0))); },
+      [&] {
+        Click(LPNT{Rect(3, 0).bottom + 200, Rect(0, 0).left + 50});
+      },  // below: nothing
+  };
+  int i = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(i++);
+    step();
+    window->WinUpdateDoNow();
+    view->Widget()->Context().Flush();
+    const QImage after = view->Widget()->BackBuffer().copy();
+    const QImage whole = full();
+    // Within the window: the back buffer may reach beyond it.
+    EXPECT_TRUE(after.copy(0, 0, 200, 150) == whole.copy(0, 0, 200, 150));
+  }
+  window->paint = nullptr;
 }
 
 TEST_F(SheetViewTest, AutoSizeFitsTheTextsOrTakesTheDefaults) {
