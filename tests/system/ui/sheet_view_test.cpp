@@ -315,10 +315,10 @@ TEST_F(SheetViewTest, DoubleClickEditsTheSelectedCellAndCommitsOrCancels) {
   EXPECT_EQ(qobject_cast<QLineEdit*>(edit()), nullptr);
 }
 
-TEST_F(SheetViewTest, SelectingRepaintsWhatChangedAsAFullPaintWould) {
+TEST_F(SheetViewTest, ChangesRepaintWhatAFullPaintWouldShow) {
   // The view's window paints the sheet, so pending updates go through the sheet.
   window->paint = [this](LRCT* r) { sheet->WinUpdate(r); };
-  Grid(4, 3);
+  Grid(14, 4);
   const auto full = [&] {
     window->WinRectInvalidate(nullptr);
     window->WinUpdateDoNow();
@@ -337,8 +337,25 @@ TEST_F(SheetViewTest, SelectingRepaintsWhatChangedAsAFullPaintWould) {
       },
       [&] { Click(Mid(Rect(2, 0))); },
       [&] {
-        Click(LPNT{Rect(3, 0).bottom + 200, Rect(0, 0).left + 50});
-      },  // below: nothing
+        Click(LPNT{Rect(3, 0).bottom + 20, Rect(0, 0).left + 50}, true);
+      },  // border
+      [&] {
+        sheet->ShtCellSet(1, 0, true, "new text", 8, nullptr, eShtCellUpdateInval, eShtCellShowNone,
+                          eShtCellShowNone);
+      },
+      [&] {
+        sheet->ShtCellMarkSet(2, 1, '*', 1, eShtCellUpdateInval, eShtCellShowNone,
+                              eShtCellShowNone);
+      },
+      [&] { sheet->ShtCellProtectSet(0, 1, true); },
+      [&] { sheet->ShtRowHeadingSet(1, "h", 1, nullptr); },
+      [&] { sheet->WinVScroll(1, 0); },  // scrolled by moving pixels
+      [&] { sheet->WinHScroll(1, 0); },
+      [&] { sheet->WinVScroll(0, 0); },
+      [&] { sheet->ShtRowDel(0); },
+      [&] {
+        Click(LPNT{150 * U - 20, 200 * U - 20});
+      },  // a cell cut by the window
   };
   int i = 0;
   for (const auto& step : steps) {
