@@ -265,3 +265,28 @@ TEST_F(SheetModelTest, UsedSizeCountsUpToTheLastNonEmptyCells) {
   EXPECT_EQ(rows, 2);
   EXPECT_EQ(cols, 3);
 }
+
+TEST_F(SheetModelTest, ClearingTheSelectionOrTheSheetKeepsProtectedCells) {
+  Fill({{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}});
+  for (SHORT r = 0; r < 3; ++r) sheet->ShtRowHeadingSet(r, "r", 1, nullptr);
+  sheet->ShtColHeadingSet(1, "c", 1, nullptr);
+  sheet->ShtCellProtectSet(2, 2, true);
+  sheet->ShtSheetSelectSet(eShtSelectCells, 1, 1, 2, 2);
+  sheet->ShtSheetClear(true, true);
+  EXPECT_EQ(Dump(), "a|b|c/d||/g||i");
+  EXPECT_EQ(Heading(0) + Heading(1) + Heading(2), "r");
+  char* text;
+  SHORT length;
+  void* data;
+  sheet->ShtColHeadingGet(1, text, length, data);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(sheet->progChanges, (RecSheet::Cells{{1, 1}, {1, 2}, {2, 1}}));
+  EXPECT_EQ(sheet->dones, std::vector<bool>{true});
+  // Nothing selected: the selection's clear does nothing; the sheet's clears the rest.
+  sheet->ShtSheetSelectSet(eShtSelectNone, 0, 0, 0, 0);
+  sheet->ShtSheetClear(true, false);
+  EXPECT_EQ(Dump(), "a|b|c/d||/g||i");
+  sheet->ShtSheetClear(false, false);
+  EXPECT_EQ(Dump(), "||/||/||i");
+  EXPECT_EQ(Heading(0), "r");
+}

@@ -8,6 +8,11 @@
 #include <functional>
 #include "sheet_fixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "system/core/dirpath.h"
+#include "system/core/ini.h"
 #include "system/ui/inplaceedit.h"
 
 namespace {
@@ -480,4 +485,53 @@ TEST_F(SheetViewTest, DrawsTheVisibleCellsWithGridSelectionAndHeadings) {
   Clear();
   sheet->WinUpdate(&all);
   EXPECT_FALSE(near(c00.top + 2 * U, c00.right - U, false, grid));
+}
+
+TEST_F(SheetViewTest, SettingsGiveTheFontAndColours) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray oldHome = qgetenv("LQ_HOME");
+  qputenv("LQ_HOME", dir.path().toLocal8Bit());
+  IniModuleExit();
+  DirModuleExit();
+  DirModuleInit();
+  IniModuleInit();
+  {
+    QFile f(dir.filePath("lq.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "[System SpreadSheet]\nCell Font=\"Liberation Sans\" 24\nCell Protected Color=Red\n"
+        "GridLines Color=Green\n");
+  }
+  auto* other = new RecSheet(nullptr, window, 1);
+  WinFont font;
+  other->ShtSheetFontGet(&font);
+  EXPECT_EQ(font.size, 24);
+  WinFont base;
+  sheet->ShtSheetFontGet(&base);
+  EXPECT_EQ(base.size, 12);  // the default
+  OneToOne(*other);
+  other->ShtSheetFontSet(&font);
+  other->WinSize(150 * U, 200 * U);
+  other->ShtCellSet(0, 0, true, "P", 1, nullptr, eShtCellUpdateNone, eShtCellShowNone,
+                    eShtCellShowNone);
+  other->ShtCellProtectSet(0, 0, true);
+  Clear();
+  LRCT all{0, 0, 150 * U, 200 * U}, cell{};
+  other->WinUpdate(&all);
+  ASSERT_TRUE(other->ShtCellRectGet(0, 0, &cell));
+  int red = 0, green = 0;
+  for (LONG y = cell.top; y < cell.bottom; y += U)
+    for (LONG x = cell.left; x < cell.right; x += U) {
+      red += Pixel(int(x / U), int(y / U)) == Rgb(kWinColorRed);
+      green += Pixel(int(x / U), int(y / U)) == Rgb(kWinColorGreen);
+    }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(green, 0);
+  if (oldHome.isEmpty())
+    qunsetenv("LQ_HOME");
+  else
+    qputenv("LQ_HOME", oldHome);
+  IniModuleExit();
+  DirModuleExit();
 }
