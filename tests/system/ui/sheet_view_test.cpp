@@ -117,33 +117,49 @@ TEST_F(SheetViewTest, MouseSelectsCellsRowsColumnsAndAllButRightButtonsDoNot) {
 
 TEST_F(SheetViewTest, DraggingHeadingsMovesBlocksInOrder) {
   sheet->ShtSheetUserMoveOkaySet(true, true);
+  sheet->WinSize(1000 * U, 1000 * U);  // all four columns and rows in view
   const char* names[] = {"A", "B", "C", "D"};
-  const auto reset = [&] {
-    sheet->ShtSheetDelete();
-    for (int c = 0; c < 4; ++c)
-      sheet->ShtCellSet(0, SHORT(c), true, names[c], 1, nullptr, eShtCellUpdateNone,
-                        eShtCellShowNone, eShtCellShowNone);
-    sheet->colMoves.clear();
-  };
-  sheet->WinSize(150 * U, 1000 * U);  // all four columns in view
-  const auto dragColumns = [&](int first, int last, LPNT drop) {
-    // The press selects its column alone; the block's selection is put back before the drop.
-    sheet->WinMouseDown(Mid(Rect(-1, first)), false, false, false);
-    sheet->ShtSheetSelectSet(eShtSelectCols, 0, SHORT(first), 0, SHORT(last));
-    ASSERT_EQ(sheet->ShtDragStateGet(), 3);
-    sheet->WinMouseMove(drop, false, false, false);
-    sheet->WinMouseUp(drop, false, false, false);
-  };
-  reset();
-  const LRCT a = Rect(-1, 0), c = Rect(-1, 2);
-  dragColumns(1, 2, LPNT{a.top + 20, a.left + 20});  // before column 0
-  EXPECT_EQ(Dump(), "B|C|A|D");
-  EXPECT_EQ(sheet->colMoves, (RecSheet::Cells{{2, 0}, {2, 0}}));
-  EXPECT_EQ(sheet->colMovesDone, 1);
-  reset();
-  dragColumns(0, 1, LPNT{c.top + 20, c.right - 60});  // second half of C: between C and D
-  EXPECT_EQ(Dump(), "C|A|B|D");
-  EXPECT_EQ(sheet->colMoves, (RecSheet::Cells{{0, 2}, {0, 2}}));
+  for (const bool columns : {true, false}) {
+    SCOPED_TRACE(columns ? "columns" : "rows");
+    const auto reset = [&] {
+      sheet->ShtSheetDelete();
+      for (int i = 0; i < 4; ++i)
+        sheet->ShtCellSet(SHORT(columns ? 0 : i), SHORT(columns ? i : 0), true, names[i], 1,
+                          nullptr, eShtCellUpdateNone, eShtCellShowNone, eShtCellShowNone);
+      sheet->colMoves.clear();
+      sheet->rowMoves.clear();
+    };
+    const auto heading = [&](int i) { return columns ? Rect(-1, i) : Rect(i, -1); };
+    const auto drag = [&](int first, int last, LPNT drop) {
+      // The press selects its heading alone; the block's selection is put back before the drop.
+      sheet->WinMouseDown(Mid(heading(first)), false, false, false);
+      if (columns)
+        sheet->ShtSheetSelectSet(eShtSelectCols, 0, SHORT(first), 0, SHORT(last));
+      else
+        sheet->ShtSheetSelectSet(eShtSelectRows, SHORT(first), 0, SHORT(last), 0);
+      ASSERT_EQ(sheet->ShtDragStateGet(), columns ? 3 : 6);
+      sheet->WinMouseMove(drop, false, false, false);
+      sheet->WinMouseUp(drop, false, false, false);
+    };
+    const auto moves = [&] { return columns ? sheet->colMoves : sheet->rowMoves; };
+    const auto order = [&] {
+      std::string out;
+      for (int i = 0; i < 4; ++i) out += Text(columns ? 0 : i, columns ? i : 0);
+      return out;
+    };
+    reset();
+    const LRCT a = heading(0), c = heading(2);
+    // Before the first: inside the first heading's first half.
+    drag(1, 2, columns ? LPNT{a.top + 20, a.left + 60} : LPNT{a.top + 60, a.left + 20});
+    EXPECT_EQ(order(), "BCAD");
+    EXPECT_EQ(moves(), (RecSheet::Cells{{2, 0}, {2, 0}}));
+    // Between C and D: the second half of C.
+    reset();
+    drag(0, 1, columns ? LPNT{c.top + 20, c.right - 60} : LPNT{c.bottom - 60, c.left + 20});
+    EXPECT_EQ(order(), "CABD");
+    EXPECT_EQ(moves(), (RecSheet::Cells{{0, 2}, {0, 2}}));
+  }
+  EXPECT_EQ(sheet->colMovesDone, 2);
   // Not allowed: the press selects and nothing drags.
   sheet->ShtSheetUserMoveOkaySet(false, false);
   sheet->WinMouseDown(Mid(Rect(-1, 0)), false, false, false);
