@@ -91,6 +91,8 @@ TForm1::TForm1(TRole role, QWidget* parent) : QMainWindow(parent), role_(role) {
   ConnectDocumentCommands();
   ConnectToolModes();
   ConnectEditCommands();
+  ConnectPrintCommands();
+  ConnectScrolling();
   FormCreate();
 }
 

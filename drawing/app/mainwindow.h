@@ -38,6 +38,7 @@ namespace tarvo {
 class TEditor;
 class TBibo;
 class TInfoDlg;
+class TDruckVorschau;
 
 // The images of a tool bar, by index.
 using TImageList = std::vector<QPixmap>;
@@ -234,6 +235,19 @@ class TForm1 : public QMainWindow {
   // Recent files shown before File > Exit.
   void RefreshRecentFilesMenu();
 
+  // Print preview and printing (printing.cpp): the print command opens the preview on the current
+  // page; ChangePreviewPage(old, new) keeps the preview's settings with each page (-1: none).
+  void TB_PrintClick();
+  void ChangePreviewPage(int oldPage, int newPage);
+  TDruckVorschau& Preview();  // created at first use, then reused
+  void ConnectPrintCommands();
+  TDruckVorschau* PrintPreview = nullptr;  // a child of the window
+  // Scrolling and resizing (scrolling.cpp).
+  void ScrollBox_EditorScroll(std::uint16_t code, bool horz);
+  bool FormCanResize();
+  void FormResize();
+  void ConnectScrolling();
+
   // Where the settings came from, and whether they were read (they are written only then).
   vcl::TIniFile* SettingsFileObject() const { return SettingsFile.get(); }
   bool SettingsLoaded() const { return settingsLoaded_; }
@@ -380,6 +394,7 @@ class TForm1 : public QMainWindow {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

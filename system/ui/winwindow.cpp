@@ -280,6 +280,7 @@ eWinWindow WinWindow::WinCreateRes(SHORT id) {
   modalWaiting_ = false;
   // A capture left running would keep a context that nothing stops.
   delete WinBitmapCaptureStop();
+  WinEnhMetaFileDelete(WinEMFCaptureStop());
   WinGdiCache::Instance().Flush();
   WinEnvRecompute();
   WinOffsetSet(0, 0);
@@ -293,6 +294,7 @@ void WinWindow::WinDestroy() {
   if (inPlaceEdit_) WinEditTextInRectDestroy(inPlaceEdit_->Id());
   WinMouseTrapOff();
   delete WinBitmapCaptureStop();
+  WinEnhMetaFileDelete(WinEMFCaptureStop());
   const int n = children.NumberOfElements();
   for (int i = 0; i < n; ++i) {
     auto* child = static_cast<TreeElement*>(children.GoToIndex(short(i)));
@@ -1009,13 +1011,6 @@ BitBitmap* WinWindow::WinBitmapCaptureStop() {
   return c->bitmap;
 }
 
-bool WinWindow::WinEMFCaptureStart(LRCT*, const char*, bool) {
-  UiErr(eErrorLevelMedium, kUiFileWindow, 1);
-  return false;
-}
-void* WinWindow::WinEMFCaptureStop() {
-  return nullptr;
-}
 bool WinWindow::WinDXFCaptureStart(LRCT* rect, const char* fileName, bool monochrome) {
   if (dxfCapture_ || !rect || !fileName || !*fileName) {
     UiErr(eErrorLevelMedium, kUiFileWindow, 2);

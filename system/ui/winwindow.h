@@ -129,7 +129,11 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
 
   virtual bool WinBitmapCaptureStart(LRCT* rect, bool monochrome);
   virtual BitBitmap* WinBitmapCaptureStop();
-  // Enhanced metafiles and pictures are not built yet: these refuse (ERR, false/null).
+  // Pictures are not built yet: these refuse (ERR, false/null). An enhanced-metafile capture
+  // records what is drawn inside rect (the view's pixels, in 0.01 mm) into a metafile in memory
+  // (fileName null or empty) or written to fileName when it stops; stopping hands the metafile
+  // (a gdi::Metafile, the caller's, freed with WinEnhMetaFileDelete) over, null when none ran or
+  // the file cannot be written.
   // A DXF capture writes the drawing primitives to fileName as DXF entities, rect giving the
   // extents; the file appears when the capture stops, which is false when it cannot be written.
   // A picture drawn during a DXF capture is not written.
@@ -371,6 +375,8 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   // The bitmap capture.
   struct Capture;
   Capture* capture_ = nullptr;
+  struct EmfCapture;
+  EmfCapture* emfCapture_ = nullptr;
   bool printing_ = false;
   LRCT printArea_{};
   int printerDpi_ = 0;
@@ -378,6 +384,9 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   bool inDestroy_ = false;
   WinInPlaceEdit* inPlaceEdit_ = nullptr;  // owned; closed through WinEditTextInRectDestroy
 };
+
+// Frees a metafile that WinEMFCaptureStop handed out.
+LQ_API void WinEnhMetaFileDelete(void* metafile);
 
 // The layer registry.
 LQ_API bool WinLayerInit();
