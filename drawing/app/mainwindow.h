@@ -35,9 +35,11 @@ class TScrollBoxEx;
 
 namespace tarvo {
 
+class TBauteil;
 class TEditor;
 class TBibo;
 class TInfoDlg;
+class TDruckVorschau;
 
 // The images of a tool bar, by index.
 using TImageList = std::vector<QPixmap>;
@@ -146,6 +148,19 @@ class TForm1 : public QMainWindow {
   // Enables the editing commands' items and buttons and binds them.
   void ConnectEditCommands();
 
+  // The search window's work on the drawing (search.cpp), renumbering and the components list
+  // over pages (renumber.cpp). FindSearchHit checks that a hit row's page and component still
+  // exist; it answers false, after saying so, when either is gone.
+  void TB_SucheClick();
+  void SearchComponents();
+  bool FindSearchHit(int row, TBauteil*& component, TEditor*& page);
+  void GotoSearchHit(int row);
+  void UpdateSearchHitValue(int row);
+  void TB_AutoNumClick();
+  void TB_SListClick();
+  // Enables the search, renumbering and list commands and binds them.
+  void ConnectSearchCommands();
+
   // Menu and button state (menustate.cpp).
   void SelectionChanged(TEditor* sender);
   void SetMenuStateForEditing(TEditor* sender);
@@ -233,6 +248,19 @@ class TForm1 : public QMainWindow {
 
   // Recent files shown before File > Exit.
   void RefreshRecentFilesMenu();
+
+  // Print preview and printing (printing.cpp): the print command opens the preview on the current
+  // page; ChangePreviewPage(old, new) keeps the preview's settings with each page (-1: none).
+  void TB_PrintClick();
+  void ChangePreviewPage(int oldPage, int newPage);
+  TDruckVorschau& Preview();  // created at first use, then reused
+  void ConnectPrintCommands();
+  TDruckVorschau* PrintPreview = nullptr;  // a child of the window
+  // Scrolling and resizing (scrolling.cpp).
+  void ScrollBox_EditorScroll(std::uint16_t code, bool horz);
+  bool FormCanResize();
+  void FormResize();
+  void ConnectScrolling();
 
   // Where the settings came from, and whether they were read (they are written only then).
   vcl::TIniFile* SettingsFileObject() const { return SettingsFile.get(); }
@@ -380,6 +408,7 @@ class TForm1 : public QMainWindow {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

@@ -239,6 +239,9 @@ bool Printer::BeginDoc() {
 void Printer::NewPage() {
   if (!painter_) return;
   printer_->newPage();
+  // The page may have turned since the last one: the device takes the new page's size.
+  canvas_.reset();
+  device_ = std::make_unique<PaintDevice>(*painter_, PageSizePixels(), PixelsPerInch());
   canvas_ = std::make_unique<gdi::Canvas>(*device_);
 }
 
