@@ -8,6 +8,10 @@
 #include "system/core/timer.h"
 #include "system/core/trace.h"
 #include "system/host/host.h"
+#include "system/host/menustate.h"
+#include "system/ui/clipboard.h"
+#include "system/ui/menu.h"
+#include "system/ui/printer.h"
 #include "system/ui/winfont.h"
 
 namespace {
@@ -28,17 +32,29 @@ void HostManagersInit() {
   Step("DirModuleInit", [] { DirModuleInit(); });
   Step("IniModuleInit", [] { IniModuleInit(); });
   Step("StrInit", [] { StrInit(); });
+  Step("MenModuleInit", [] {
+    MenModuleInit();
+    MenCommandStateSet(HostMenuCommandState);
+  });
+  Step("PrtModuleInit", [] { PrtModuleInit(); });
   Step("WinModuleInit", [] { WinModuleInit(); });
   Step("NotModuleInit", [] { NotModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
   Step("PrfModuleInit", [] { PrfModuleInit(); });
+  Step("ClpModuleInit", [] { ClpModuleInit(); });
 }
 
 void HostManagersExit() {
+  Step("ClpModuleExit", [] { ClpModuleExit(); });
   Step("PrfModuleExit", [] { PrfModuleExit(); });
   Step("TmrModuleExit", [] { TmrModuleExit(); });
   Step("NotModuleExit", [] { NotModuleExit(); });
   Step("WinModuleExit", [] { WinModuleExit(); });
+  Step("PrtModuleExit", [] { PrtModuleExit(); });
+  Step("MenModuleExit", [] {
+    MenCommandStateSet(nullptr);
+    MenModuleExit();
+  });
   Step("IniModuleExit", [] { IniModuleExit(); });
   Step("DirModuleExit", [] { DirModuleExit(); });
 }
