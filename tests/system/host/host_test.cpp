@@ -402,17 +402,19 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   TskExit();  // the last query failed: nothing happens
   EXPECT_EQ(HostManagerLog(),
             (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
-                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit"}));
+                                      "DlgModuleInit", "NotModuleInit", "TmrModuleInit",
+                                      "PrfModuleInit"}));
   ASSERT_NE(HostModules(), nullptr);
   refusing->agree = true;
   EXPECT_TRUE(TskExitKovaQuery());
   TskExit();  // deletes the module with the list
   EXPECT_EQ(HostModules(), nullptr);
-  EXPECT_EQ(HostManagerLog(),
-            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
-                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
-                                      "PrfModuleExit", "TmrModuleExit", "NotModuleExit",
-                                      "WinModuleExit", "IniModuleExit", "DirModuleExit"}));
+  EXPECT_EQ(
+      HostManagerLog(),
+      (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
+                                "DlgModuleInit", "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
+                                "PrfModuleExit", "TmrModuleExit", "NotModuleExit", "DlgModuleExit",
+                                "WinModuleExit", "IniModuleExit", "DirModuleExit"}));
   delete frame;
   unsetenv("LQ_HOME");
   unsetenv("XDG_CONFIG_HOME");

@@ -1,0 +1,638 @@
+#include "system/host/textdoc.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gdi/cp1252.h"
+#include "platform/win/modal.h"
+#include "system/core/dialogs.h"
+#include "system/core/registry.h"
+#include "system/host/app.h"
+#include "system/host/host.h"
+#include "system/host/mainframe.h"
+#include "system/host/recent.h"
+
+namespace {
+
+constexpr unsigned kIdClose = 57602, kIdSave = 57603, kIdSaveAs = 57604;
+constexpr unsigned kIdWordWrap = 1006, kIdTabStops = 1005, kIdPageSetup = 32769;
+constexpr const char kTypes[] = "Text Files;txt;txt";
+
+int Ask(const std::string& text, unsigned flags) {
+  CMainFrame* f = WinMainFrameGet();
+  return win::MessageBox(f, text, theApp().ExecutableName(), flags);
+}
+
+std::string FileName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The stored settings as they were read, so only changes are written.
+PadSettings gStored;
+
+int ReadInt(const char* section, const char* key, int fallback) {
+  const std::string text = HostStoreReadString(section, key);
+  if (text.empty() || text.size() > 10) return fallback;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  return *end == '\0' ? static_cast<int>(v) : fallback;
+}
+
+// A text of the profile, kept as it is when missing (an empty text is a value of its own).
+void ReadText(const char* section, const char* key, std::string& text) {
+  RegValue value;
+  RegKey k(RegRoot::CurrentUser,
+           "Software\\Brantock\\" + theApp().ExecutableName() + "\\" + section);
+  if (!k.Exists() || !k.Query(key, value) || value.type != REG_SZ) return;
+  text.assign(value.data.begin(), std::find(value.data.begin(), value.data.end(), std::uint8_t{0}));
+}
+
+// Closing a child window asks its document first; a refused close keeps it.
+class PadFrame : public QMdiSubWindow {
+ public:
+  PadFrame(CPadDoc* doc, std::function<void(CPadDoc*)> gone) : doc_(doc), gone_(std::move(gone)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+  }
+  void CloseUnasked() {
+    unasked_ = true;
+    close();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (!unasked_ && !doc_->SaveModified()) {
+      event->ignore();
+      return;
+    }
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted() && gone_) {
+      auto gone = std::move(gone_);
+      gone(doc_);  // deletes the document; this window goes with Qt's deferred delete
+    }
+  }
+
+ private:
+  CPadDoc* doc_;
+  std::function<void(CPadDoc*)> gone_;
+  bool unasked_ = false;
+};
+
+// Dialog 1010 "Set Tab Stops": one number of characters, 1 to 16.
+class CSetTabStops : public QDialog {
+ public:
+  explicit CSetTabStops(int characters) {
+    setObjectName("1010");
+    setWindowTitle("Set Tab Stops");
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("Tab stops every", this));
+    edit = new QLineEdit(QString::number(characters), this);
+    edit->setObjectName("1004");
+    row->addWidget(edit);
+    row->addWidget(new QLabel("characters", this));
+    layout->addLayout(row);
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("1");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("2");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  }
+  // The number is checked before the dialog may close.
+  void OnOK() {
+    bool ok = false;
+    const int n = edit->text().trimmed().toInt(&ok);
+    if (!ok || !PadTabStopsValid(n)) {
+      Ask("Please enter an integer between 1 and 16.", win::MB_OK | win::MB_ICONEXCLAMATION);
+      return;
+    }
+    value = n;
+    accept();
+  }
+  QLineEdit* edit;
+  int value = 0;
+};
+
+// Dialog 101 "Page Setup": header and footer texts and their time choices.
+class CPageSetupDlg : public QDialog {
+ public:
+  CPageSetupDlg() {
+    setObjectName("101");
+    setWindowTitle("Page Setup");
+    const PadSettings& s = PadSettingsGet();
+    auto* layout = new QVBoxLayout(this);
+    header = Line(layout, "&Header:", 1002, s.header);
+    headerTime = Times(layout, 1004, 1005, s.headerTime);
+    footer = Line(layout, "&Footer:", 1003, s.footer);
+    footerTime = Times(layout, 1006, 1007, s.footerTime);
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("1");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("2");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] {
+      PadSettings& s = PadSettingsGet();
+      s.header = gdi::QStringToCp1252(header->text());
+      s.footer = gdi::QStringToCp1252(footer->text());
+      s.headerTime = headerTime->checkedId();
+      s.footerTime = footerTime->checkedId();
+      accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  }
+  QLineEdit* header;
+  QLineEdit* footer;
+  QButtonGroup* headerTime;
+  QButtonGroup* footerTime;
+
+ private:
+  QLineEdit* Line(QVBoxLayout* layout, const char* label, int id, const std::string& text) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, this));
+    auto* e = new QLineEdit(gdi::Cp1252ToQString(text), this);
+    e->setObjectName(QString::number(id));
+    row->addWidget(e);
+    layout->addLayout(row);
+    return e;
+  }
+  QButtonGroup* Times(QVBoxLayout* layout, int fileId, int systemId, int choice) {
+    auto* group = new QButtonGroup(this);
+    auto* row = new QHBoxLayout;
+    auto* file = new QRadioButton("File Time", this);
+    file->setObjectName(QString::number(fileId));
+    auto* system = new QRadioButton("System Time", this);
+    system->setObjectName(QString::number(systemId));
+    group->addButton(file, 0);
+    group->addButton(system, 1);
+    (choice == 1 ? system : file)->setChecked(true);
+    row->addWidget(file);
+    row->addWidget(system);
+    layout->addLayout(row);
+    return group;
+  }
+};
+
+QAction* MenuCommand(QMenu* menu, QAction* before, const char* text, unsigned id,
+                     CMainFrame* frame) {
+  auto* a = new QAction(QString::fromLatin1(text), menu);
+  a->setData(id);
+  menu->insertAction(before, a);
+  QObject::connect(a, &QAction::triggered, frame,
+                   [frame, id] { frame->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); });
+  return a;
+}
+
+QMenu* TopMenu(CMainFrame* frame, const QString& title) {
+  for (QAction* a : frame->menuBar()->actions())
+    if (a->menu() && a->text() == title) return a->menu();
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- View ----
+
+CPadView::CPadView(QWidget* parent) : QPlainTextEdit(parent) {
+  QFont font("Courier New");
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPixelSize(12);
+  setFont(font);
+  SetWordWrap(PadSettingsGet().wordWrap);
+  SetTabStops(PadSettingsGet().tabStops);
+}
+
+void CPadView::SetWordWrap(bool on) {
+  setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+bool CPadView::WordWrap() const {
+  return lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+void CPadView::SetTabStops(int dialogUnits) {
+  // A dialog unit is a quarter of the average character width.
+  setTabStopDistance(fontMetrics().averageCharWidth() * dialogUnits / 4.0);
+}
+
+void CPadView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton)
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        break;
+      }
+  QPlainTextEdit::mousePressEvent(event);
+}
+
+// ---- Document ----
+
+CPadDoc::CPadDoc() = default;
+CPadDoc::~CPadDoc() = default;
+
+void CPadDoc::Attach(QMdiSubWindow* frame, CPadView* view) {
+  frame_ = frame;
+  view_ = view;
+  QObject::connect(view_->document(), &QTextDocument::modificationChanged, view_,
+                   [this](bool) { ShowTitle(); });
+  ShowTitle();
+}
+
+std::string CPadDoc::Title() const {
+  return path_.empty() ? std::string("Untitled") : FileName(path_);
+}
+
+void CPadDoc::ShowTitle() {
+  if (frame_) frame_->setWindowTitle(gdi::Cp1252ToQString(Title()) + (IsModified() ? "*" : ""));
+}
+
+bool CPadDoc::IsModified() const {
+  return view_ && view_->document()->isModified();
+}
+
+std::string CPadDoc::Text() const {
+  return view_ ? gdi::QStringToCp1252(view_->toPlainText()) : std::string();
+}
+
+bool CPadDoc::OnOpenDocument(const std::string& path, std::string* reason) {
+  const auto fail = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("Cannot open ") + path + ": " + std::strerror(errno) + ".");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(path + " is not a file.");
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > kPadFileMax) {
+    ::close(fd);
+    return fail(path + " is too large to be opened as a text document.");
+  }
+  std::string bytes;
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return fail(std::string("Cannot read ") + path + ": " + std::strerror(errno) + ".");
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kPadFileMax) {  // it grew while it was read
+      ::close(fd);
+      return fail(path + " is too large to be opened as a text document.");
+    }
+  }
+  ::close(fd);
+  // An edit control ends its text at a zero byte: such a file would lose everything after it.
+  if (bytes.find('\0') != std::string::npos) return fail(path + " is not a text file.");
+
+  std::string shown = bytes;
+  crlf_ = shown.find("\r\n") != std::string::npos;
+  if (crlf_) {
+    std::string lf;
+    lf.reserve(shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (!(shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')) lf += shown[i];
+    shown.swap(lf);
+  }
+  original_ = std::move(bytes);
+  path_ = path;
+  if (view_) {
+    view_->setPlainText(gdi::Cp1252ToQString(shown));
+    view_->document()->setModified(false);
+  }
+  ShowTitle();
+  return true;
+}
+
+bool CPadDoc::OnSaveDocument(const std::string& path) {
+  std::string bytes;
+  // Unchanged since it was read: the very bytes, whatever the control made of them.
+  if (!IsModified() && !path_.empty()) {
+    bytes = original_;
+  } else {
+    const std::string text = Text();
+    for (char c : text) {
+      if (c == '\n' && crlf_) bytes += '\r';
+      bytes += c;
+    }
+  }
+  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  original_ = std::move(bytes);
+  path_ = path;
+  if (view_) view_->document()->setModified(false);
+  ShowTitle();
+  return true;
+}
+
+bool CPadDoc::DoSave(bool saveAs) {
+  std::string target = path_;
+  if (saveAs || target.empty()) {
+    char buffer[kDlgPathCapacity] = {};
+    const std::string start = path_.empty() ? Title() + ".txt" : path_;
+    std::snprintf(buffer, sizeof buffer, "%s", start.c_str());
+    if (!DlgFileSaveAs(buffer, "Save As", kTypes)) return false;
+    target = buffer;
+  }
+  if (!OnSaveDocument(target)) {
+    Ask("Cannot save " + target + ".", win::MB_OK | win::MB_ICONEXCLAMATION);
+    return false;
+  }
+  FileAddToMRUList(target.c_str());
+  return true;
+}
+
+bool CPadDoc::SaveModified() {
+  if (!IsModified()) return true;
+  switch (Ask("Save changes to " + (path_.empty() ? Title() : path_) + "?",
+              win::MB_YESNOCANCEL | win::MB_ICONEXCLAMATION)) {
+    case win::IDYES:
+      return DoSave(false);
+    case win::IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CPadDoc::SetDocumentText(const std::string& text) {
+  if (!view_) return;
+  view_->setPlainText(gdi::Cp1252ToQString(text));
+}
+
+// ---- Template ----
+
+CPadDocTemplate& PadTemplate() {
+  static CPadDocTemplate padTemplate;
+  return padTemplate;
+}
+
+CPadDoc* CPadDocTemplate::Create() {
+  CMainFrame* frame = WinMainFrameGet();
+  if (!frame || !frame->MdiArea()) return nullptr;
+  docs_.push_back(std::make_unique<CPadDoc>());
+  CPadDoc* doc = docs_.back().get();
+  auto* sub = new PadFrame(doc, [this](CPadDoc* d) { Forget(d); });
+  // The view: a plain text control (where the library's text editor control can take its place).
+  auto* view = new CPadView(sub);
+  sub->setWidget(view);
+  doc->Attach(sub, view);
+  frame->MdiArea()->addSubWindow(sub);
+  return doc;
+}
+
+void CPadDocTemplate::Show(CPadDoc* doc) {
+  doc->Frame()->show();
+  if (QMdiArea* area = doc->Frame()->mdiArea()) area->setActiveSubWindow(doc->Frame());
+}
+
+void CPadDocTemplate::Forget(CPadDoc* doc) {
+  auto it =
+      std::find_if(docs_.begin(), docs_.end(), [doc](const auto& d) { return d.get() == doc; });
+  if (it != docs_.end()) docs_.erase(it);
+}
+
+bool CPadDocTemplate::OpenDocumentFile(const char* path) {
+  if (path) {
+    // A file already open is shown again, not read twice.
+    char real[PATH_MAX];
+    const std::string wanted = ::realpath(path, real) ? real : path;
+    for (const auto& d : docs_) {
+      char other[PATH_MAX];
+      if (!d->Path().empty() && ::realpath(d->Path().c_str(), other) && wanted == other) {
+        if (d->Frame() && d->Frame()->mdiArea())
+          d->Frame()->mdiArea()->setActiveSubWindow(d->Frame());
+        return true;
+      }
+    }
+    // Read first: a file that cannot be read opens no window.
+    CPadDoc probe;
+    std::string reason;
+    if (!probe.OnOpenDocument(path, &reason)) {
+      Ask(reason, win::MB_OK | win::MB_ICONEXCLAMATION);
+      return false;
+    }
+  }
+  CPadDoc* doc = Create();
+  if (!doc) return false;
+  std::string reason;
+  if (path && !doc->OnOpenDocument(path, &reason)) {
+    static_cast<PadFrame*>(doc->Frame())->CloseUnasked();
+    Ask(reason, win::MB_OK | win::MB_ICONEXCLAMATION);
+    return false;
+  }
+  Show(doc);
+  return true;
+}
+
+bool CPadDocTemplate::SaveAllModified() {
+  for (const auto& d : docs_)
+    if (!d->SaveModified()) return false;
+  return true;
+}
+
+void CPadDocTemplate::EnableDocuments(bool enable) {
+  for (const auto& d : docs_)
+    if (d->View()) d->View()->setEnabled(enable);
+}
+
+CPadDoc* CPadDocTemplate::NewWithText(const std::string& text) {
+  CPadDoc* doc = Create();
+  if (!doc) return nullptr;
+  doc->SetDocumentText(text);
+  Show(doc);
+  return doc;
+}
+
+CPadDoc* CPadDocTemplate::Active() const {
+  CMainFrame* frame = WinMainFrameGet();
+  QMdiArea* area = frame ? frame->MdiArea() : nullptr;
+  // The active child, or the one last active while the frame itself is not.
+  QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
+  for (const auto& d : docs_)
+    if (d->Frame() == sub) return d.get();
+  return nullptr;
+}
+
+void CPadDocTemplate::CloseAll() {
+  while (!docs_.empty()) {
+    CPadDoc* d = docs_.back().get();
+    if (auto* f = static_cast<PadFrame*>(d->Frame())) {
+      f->CloseUnasked();
+    }
+    if (!docs_.empty() && docs_.back().get() == d) Forget(d);
+  }
+}
+
+// ---- Settings ----
+
+PadSettings& PadSettingsGet() {
+  static PadSettings settings;
+  return settings;
+}
+
+void PadSettingsLoad() {
+  PadSettings& s = PadSettingsGet();
+  s = PadSettings{};
+  s.wordWrap = ReadInt("Settings", "WordWrap", 0) != 0;
+  s.tabStops = ReadInt("Settings", "TabStops", 32);
+  ReadText("PageSetup", "Header", s.header);
+  ReadText("PageSetup", "Footer", s.footer);
+  s.headerTime = ReadInt("PageSetup", "HeaderTime", 0);
+  s.footerTime = ReadInt("PageSetup", "FooterTime", 0);
+  gStored = s;
+}
+
+void PadSettingsSave() {
+  const PadSettings& s = PadSettingsGet();
+  if (s.wordWrap != gStored.wordWrap)
+    HostStoreWriteString("Settings", "WordWrap", s.wordWrap ? "1" : "0");
+  if (s.tabStops != gStored.tabStops)
+    HostStoreWriteString("Settings", "TabStops", std::to_string(s.tabStops));
+  if (s.header != gStored.header) HostStoreWriteString("PageSetup", "Header", s.header);
+  if (s.footer != gStored.footer) HostStoreWriteString("PageSetup", "Footer", s.footer);
+  if (s.headerTime != gStored.headerTime)
+    HostStoreWriteString("PageSetup", "HeaderTime", std::to_string(s.headerTime));
+  if (s.footerTime != gStored.footerTime)
+    HostStoreWriteString("PageSetup", "FooterTime", std::to_string(s.footerTime));
+  gStored = s;
+}
+
+std::string PadHeaderFooterText(const std::string& text, int page, const std::string& path,
+                                const std::string& title) {
+  std::string out = text;
+  if (const std::size_t p = out.find("&p"); p != std::string::npos)
+    out.replace(p, 2, std::to_string(page));
+  if (const std::size_t f = out.find("&f"); f != std::string::npos)
+    out.replace(f, 2, path.empty() ? title : path);
+  return out;
+}
+
+bool PadTabStopsValid(int characters) {
+  return characters >= 1 && characters <= 16;
+}
+
+// ---- Commands ----
+
+void PadInstallCommands(CMainFrame* frame) {
+  const auto active = [] { return PadTemplate().Active() != nullptr; };
+  if (QMenu* file = TopMenu(frame, "&File")) {
+    // After "Open...": the document's own file commands.
+    QAction* before = file->actions().size() > 2 ? file->actions().at(2) : nullptr;
+    MenuCommand(file, before, "&Close", kIdClose, frame);
+    MenuCommand(file, before, "&Save\tCtrl+S", kIdSave, frame);
+    MenuCommand(file, before, "Save &As...", kIdSaveAs, frame);
+  }
+  auto* text = new QMenu("&Text", frame);
+  frame->menuBar()->insertMenu(
+      TopMenu(frame, "&Help") ? TopMenu(frame, "&Help")->menuAction() : nullptr, text);
+  QAction* wrap = MenuCommand(text, nullptr, "&Word Wrap", kIdWordWrap, frame);
+  wrap->setCheckable(true);
+  MenuCommand(text, nullptr, "Set Ta&b Stops...", kIdTabStops, frame);
+  QObject::connect(text, &QMenu::aboutToShow, wrap,
+                   [wrap] { wrap->setChecked(PadSettingsGet().wordWrap); });
+
+  frame->SetCommandHandler(
+      kIdClose,
+      [] {
+        if (CPadDoc* d = PadTemplate().Active()) d->Frame()->close();
+      },
+      active);
+  frame->SetCommandHandler(
+      kIdSave,
+      [] {
+        if (CPadDoc* d = PadTemplate().Active()) d->DoSave(false);
+      },
+      active);
+  frame->SetCommandHandler(
+      kIdSaveAs,
+      [] {
+        if (CPadDoc* d = PadTemplate().Active()) d->DoSave(true);
+      },
+      active);
+  frame->SetCommandHandler(kIdWordWrap, [] {
+    PadSettings& s = PadSettingsGet();
+    s.wordWrap = !s.wordWrap;
+    for (const auto& d : PadTemplate().Documents())
+      if (d->View()) d->View()->SetWordWrap(s.wordWrap);
+  });
+  frame->SetCommandHandler(kIdTabStops, [] {
+    PadSettings& s = PadSettingsGet();
+    CSetTabStops dialog(s.tabStops / 4);
+    if (win::ExecModal(dialog) != QDialog::Accepted || !dialog.value) return;
+    s.tabStops = dialog.value * 4;
+    for (const auto& d : PadTemplate().Documents())
+      if (d->View()) d->View()->SetTabStops(s.tabStops);
+  });
+  frame->SetCommandHandler(kIdPageSetup, [] {
+    CPageSetupDlg dialog;
+    win::ExecModal(dialog);
+  });
+}
+
+void* UtlNewTextDocument(const char* text) {
+  return PadTemplate().NewWithText(text ? text : "");
+}
+
+void* UtlOpenTextDocument(const char* path) {
+  if (!path || !PadTemplate().OpenDocumentFile(path)) return nullptr;
+  char real[PATH_MAX];
+  const std::string wanted = ::realpath(path, real) ? real : path;
+  for (const auto& d : PadTemplate().Documents()) {
+    char other[PATH_MAX];
+    if (::realpath(d->Path().c_str(), other) && wanted == other) return d.get();
+  }
+  return nullptr;
+}

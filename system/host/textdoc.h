@@ -1,0 +1,147 @@
+#pragma once
+// Document types of the application and the library's own one, the plain-text document: a text
+// in a child window of the main frame, opened, edited and saved as its raw bytes.
+
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "system/core/export.h"
+
+class CMainFrame;
+
+// A document type that File New and File Open can make. The templates modules hand to
+// TskAddDocTemplate are of this class; each keeps its own documents.
+class LQ_API CDocTemplate {
+ public:
+  virtual ~CDocTemplate() = default;
+  // The name File New offers when there is a choice, and the extension of its files (".txt").
+  virtual std::string TypeName() const = 0;
+  virtual std::string Extension() const = 0;
+  // Opens the file, or a new untitled document for null. False when it could not (the reason has
+  // been shown).
+  virtual bool OpenDocumentFile(const char* path) = 0;
+  // Asks about every modified document whether to save it; false when the user cancelled or a
+  // save failed, and the program must go on.
+  virtual bool SaveAllModified() { return true; }
+  // Enables or disables the input of every open document.
+  virtual void EnableDocuments(bool) {}
+};
+
+class CPadDoc;
+
+// The text view: the text shown with the text-document settings.
+class CPadView : public QPlainTextEdit {
+ public:
+  explicit CPadView(QWidget* parent);
+  // Word wrap on or off (the setting "WordWrap").
+  void SetWordWrap(bool on);
+  bool WordWrap() const;
+  // Tab stops in dialog units, 4 per character (the setting "TabStops").
+  void SetTabStops(int dialogUnits);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+// One text document: its file's path (empty while untitled) and the bytes it was read from.
+class CPadDoc {
+ public:
+  CPadDoc();
+  ~CPadDoc();
+  CPadDoc(const CPadDoc&) = delete;
+  CPadDoc& operator=(const CPadDoc&) = delete;
+
+  // Reads the file. False with the reason when it cannot be read or holds no text: a folder, a
+  // file above kPadFileMax bytes, one with zero bytes. The document is then unchanged.
+  bool OnOpenDocument(const std::string& path, std::string* reason);
+  // Writes the text to a temporary file renamed over `path`: the bytes read when nothing was
+  // changed, else the text with the file's line ends. False (the old file kept) when that fails.
+  bool OnSaveDocument(const std::string& path);
+  // Saves under its path, or asks for one when untitled or `saveAs`. False when cancelled or failed
+  // (reported).
+  bool DoSave(bool saveAs);
+  // Before the document goes: when modified, asks whether to save ("Save changes to ...?"). False
+  // when the user cancelled or the save failed.
+  bool SaveModified();
+  // Puts a text into the document (generated text: modified, untitled).
+  void SetDocumentText(const std::string& text);
+  std::string Text() const;
+  bool IsModified() const;
+
+  const std::string& Path() const { return path_; }
+  std::string Title() const;
+  CPadView* View() const { return view_; }
+  QMdiSubWindow* Frame() const { return frame_; }
+  // Inside the library: the child window and view, made by the template.
+  void Attach(QMdiSubWindow* frame, CPadView* view);
+
+ private:
+  void ShowTitle();
+
+  std::string path_;
+  std::string original_;  // the bytes read, written back when nothing changed
+  bool crlf_ = false;     // the file's lines end in CR LF
+  // The window goes with the main frame, which may be before the document.
+  QPointer<QMdiSubWindow> frame_;
+  QPointer<CPadView> view_;
+};
+
+inline constexpr std::size_t kPadFileMax = 32u << 20;
+
+// The library's text-document type: documents in child windows of the main frame.
+class CPadDocTemplate : public CDocTemplate {
+ public:
+  std::string TypeName() const override { return "Text"; }
+  std::string Extension() const override { return ".txt"; }
+  bool OpenDocumentFile(const char* path) override;
+  bool SaveAllModified() override;
+  void EnableDocuments(bool enable) override;
+
+  // A new visible document holding the text (modules' generated text), or null.
+  CPadDoc* NewWithText(const std::string& text);
+  const std::vector<std::unique_ptr<CPadDoc>>& Documents() const { return docs_; }
+  // The document of the main frame's active child, or null.
+  CPadDoc* Active() const;
+  // Closes every document without asking (the frame goes).
+  void CloseAll();
+
+ private:
+  CPadDoc* Create();
+  void Show(CPadDoc* doc);
+  void Forget(CPadDoc* doc);
+  std::vector<std::unique_ptr<CPadDoc>> docs_;
+};
+
+CPadDocTemplate& PadTemplate();
+
+// The text-document settings of the application profile: read at start, written at exit when
+// they changed.
+struct PadSettings {
+  bool wordWrap = false;
+  int tabStops = 32;
+  std::string header = "File: &f", footer = "Page: &p";
+  int headerTime = 0, footerTime = 0;
+};
+PadSettings& PadSettingsGet();
+void PadSettingsLoad();
+void PadSettingsSave();
+
+// A header or footer line: the first "&p" becomes the page number, the first "&f" the path (the
+// title when there is none).
+std::string PadHeaderFooterText(const std::string& text, int page, const std::string& path,
+                                const std::string& title);
+
+// The tab-stops dialog's number: 1 to 16 characters; false otherwise.
+bool PadTabStopsValid(int characters);
+
+// Gives the frame the text document's commands (save, close, word wrap, tab stops, page setup)
+// and their menu items.
+void PadInstallCommands(CMainFrame* frame);
+
+// Opens a new visible text document (null when there is no main frame).
+LQ_API void* UtlNewTextDocument(const char* text);
+LQ_API void* UtlOpenTextDocument(const char* path);
