@@ -15,8 +15,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +39,7 @@
 namespace {
 
 constexpr unsigned kIdClose = 57602, kIdSave = 57603, kIdSaveAs = 57604;
+constexpr unsigned kIdPrint = 57607;
 constexpr unsigned kIdWordWrap = 1006, kIdTabStops = 1005, kIdPageSetup = 32769;
 constexpr const char kTypes[] = "Text Files;txt;txt";
 
@@ -407,6 +412,77 @@ bool CPadDoc::SaveModified() {
   }
 }
 
+bool CPadDoc::PrintTo(QPrinter& printer, int* pages, std::vector<std::string>* lines) {
+  if (pages) *pages = 0;
+  if (!view_) return false;
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  // The screen font at the printer's resolution (no printer font of its own).
+  QFont font = view_->font();
+  if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+  painter.setFont(font);
+  const QFontMetrics metrics(font, &printer);
+  const int h = std::max(1, metrics.height());
+  const QRect area(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  const PadSettings& settings = PadSettingsGet();
+  const PadPageLayout layout =
+      PadLayoutPage(0, area.height(), h, !settings.header.empty(), !settings.footer.empty());
+
+  // The text's lines wrapped to the page width, tabs at the view's stops.
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTabStopDistance(metrics.averageCharWidth() * settings.tabStops / 4.0);
+  std::vector<QString> printed;
+  for (const QString& paragraph : view_->toPlainText().split('\n')) {
+    QTextLayout wrap(paragraph, font, &printer);
+    wrap.setTextOption(option);
+    wrap.beginLayout();
+    bool any = false;
+    for (QTextLine line = wrap.createLine(); line.isValid(); line = wrap.createLine()) {
+      line.setLineWidth(area.width());
+      printed.push_back(paragraph.mid(line.textStart(), line.textLength()));
+      any = true;
+    }
+    wrap.endLayout();
+    if (!any) printed.emplace_back();
+  }
+  const int perPage = std::max(1, (layout.textBottom - layout.textTop) / h);
+  const int count = std::max(1, static_cast<int>((printed.size() + perPage - 1) / perPage));
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextSingleLine;
+  for (int page = 1; page <= count; ++page) {
+    if (page > 1 && !printer.newPage()) break;
+    if (layout.headerRule >= 0) {
+      const std::string text = PadHeaderFooterText(settings.header, page, path_, Title());
+      if (lines) lines->push_back(text);
+      painter.drawText(QRect(0, layout.headerTop, area.width(), h), flags,
+                       gdi::Cp1252ToQString(text));
+      painter.drawLine(0, layout.headerRule, area.width(), layout.headerRule);
+    }
+    const std::size_t first = static_cast<std::size_t>(page - 1) * perPage;
+    for (std::size_t i = first; i < printed.size() && i < first + perPage; ++i)
+      painter.drawText(QRect(0, layout.textTop + static_cast<int>(i - first) * h, area.width(), h),
+                       flags, printed[i]);
+    if (layout.footerRule >= 0) {
+      const std::string text = PadHeaderFooterText(settings.footer, page, path_, Title());
+      if (lines) lines->push_back(text);
+      painter.drawLine(0, layout.footerRule, area.width(), layout.footerRule);
+      painter.drawText(QRect(0, layout.footerTop, area.width(), h), flags,
+                       gdi::Cp1252ToQString(text));
+    }
+    if (pages) *pages = page;
+  }
+  return painter.end();
+}
+
+bool CPadDoc::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, WinMainFrameGet());
+  if (win::ExecModal(dialog) != QDialog::Accepted) return false;
+  if (PrintTo(printer, nullptr)) return true;
+  Ask("Cannot print " + Title() + ".", win::MB_OK | win::MB_ICONEXCLAMATION);
+  return false;
+}
+
 void CPadDoc::SetDocumentText(const std::string& text) {
   if (!view_) return;
   view_->setPlainText(gdi::Cp1252ToQString(text));
@@ -560,6 +636,24 @@ std::string PadHeaderFooterText(const std::string& text, int page, const std::st
   return out;
 }
 
+PadPageLayout PadLayoutPage(int top, int bottom, int h, bool header, bool footer) {
+  PadPageLayout l;
+  const int quarter = h / 4;
+  l.textTop = top;
+  l.textBottom = bottom;
+  if (header) {
+    l.headerTop = top;
+    l.headerRule = top + h + quarter;
+    l.textTop = l.headerRule + quarter;
+  }
+  if (footer) {
+    l.textBottom = bottom - h - 2 * quarter;
+    l.footerTop = bottom - h;
+    l.footerRule = l.footerTop - quarter;
+  }
+  return l;
+}
+
 bool PadTabStopsValid(int characters) {
   return characters >= 1 && characters <= 16;
 }
@@ -574,6 +668,7 @@ void PadInstallCommands(CMainFrame* frame) {
     MenuCommand(file, before, "&Close", kIdClose, frame);
     MenuCommand(file, before, "&Save\tCtrl+S", kIdSave, frame);
     MenuCommand(file, before, "Save &As...", kIdSaveAs, frame);
+    MenuCommand(file, before, "&Print...\tCtrl+P", kIdPrint, frame);
   }
   auto* text = new QMenu("&Text", frame);
   frame->menuBar()->insertMenu(
@@ -600,6 +695,12 @@ void PadInstallCommands(CMainFrame* frame) {
       kIdSaveAs,
       [] {
         if (CPadDoc* d = PadTemplate().Active()) d->DoSave(true);
+      },
+      active);
+  frame->SetCommandHandler(
+      kIdPrint,
+      [] {
+        if (CPadDoc* d = PadTemplate().Active()) d->Print();
       },
       active);
   frame->SetCommandHandler(kIdWordWrap, [] {

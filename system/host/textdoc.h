@@ -32,6 +32,7 @@ class LQ_API CDocTemplate {
 };
 
 class CPadDoc;
+class QPrinter;
 
 // The text view: the text shown with the text-document settings.
 class CPadView : public QPlainTextEdit {
@@ -67,6 +68,12 @@ class CPadDoc {
   // Before the document goes: when modified, asks whether to save ("Save changes to ...?"). False
   // when the user cancelled or the save failed.
   bool SaveModified();
+  // Prints the text with the page setup's header and footer, its lines wrapped to the page width;
+  // false when nothing could be printed. `pages` gets the number of pages, `lines` (when given)
+  // every header and footer line drawn, in order.
+  bool PrintTo(QPrinter& printer, int* pages, std::vector<std::string>* lines = nullptr);
+  // The print dialog, then the pages.
+  bool Print();
   // Puts a text into the document (generated text: modified, untitled).
   void SetDocumentText(const std::string& text);
   std::string Text() const;
@@ -129,6 +136,17 @@ struct PadSettings {
 PadSettings& PadSettingsGet();
 void PadSettingsLoad();
 void PadSettingsSave();
+
+// Where a printed page puts its parts (device units from the page area's top, text height h): a
+// header at the top with a rule one height and a quarter below it and the text a further quarter
+// below; a footer one height above the bottom with its rule a quarter above it and the text ending
+// one height and two quarters above the bottom.
+struct PadPageLayout {
+  int headerTop = 0, headerRule = -1;  // -1: no header
+  int textTop = 0, textBottom = 0;
+  int footerTop = -1, footerRule = -1;  // -1: no footer
+};
+PadPageLayout PadLayoutPage(int top, int bottom, int textHeight, bool header, bool footer);
 
 // A header or footer line: the first "&p" becomes the page number, the first "&f" the path (the
 // title when there is none).

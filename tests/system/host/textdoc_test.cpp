@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,21 @@ TEST_F(TextDoc, OpenAndSaveKeepTheFileBytesAndItsLineEnds) {
   EXPECT_EQ(Read(lf), "one\ntwo\nthree");
 }
 
+TEST_F(TextDoc, ModulesOpenFilesAndShowGeneratedText) {
+  auto* generated = static_cast<CPadDoc*>(UtlNewTextDocument("line 1\nline 2"));
+  ASSERT_NE(generated, nullptr);
+  EXPECT_EQ(generated->Text(), "line 1\nline 2");
+  EXPECT_EQ(generated->Path(), "");
+  const fs::path file = Write("a.txt", "A");
+  auto* opened = static_cast<CPadDoc*>(UtlOpenTextDocument(file.c_str()));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->Text(), "A");
+  EXPECT_EQ(UtlOpenTextDocument(file.c_str()), opened);  // the same document again
+  Answers ok(QMessageBox::Ok);
+  EXPECT_EQ(UtlOpenTextDocument((home_ / "missing.txt").c_str()), nullptr);
+  EXPECT_EQ(Docs(), 2u);
+}
+
 TEST_F(TextDoc, AFileThatCannotBeOpenedOpensNoWindowAndSaysWhy) {
   const fs::path good = Write("good.txt", "kept");
   ASSERT_TRUE(FileOpenDocumentFile(good.c_str()));
@@ -239,7 +256,7 @@ TEST_F(TextDoc, TheCommandLineOpensTheFilesItNamesOrANewDocument) {
   EXPECT_EQ(Doc(0)->Text(), "A");
   EXPECT_EQ(Doc(1)->Path(), (home_ / "b c.txt").string());
   EXPECT_EQ(HostRecentFiles(), (std::vector<std::string>{(home_ / "b c.txt").string(),
-                                                        (home_ / "sub/a.txt").string()}));
+                                                         (home_ / "sub/a.txt").string()}));
   PadTemplate().CloseAll();
   HostOpenCommandLine("prog", home_.string(), true);
   ASSERT_EQ(Docs(), 1u);
@@ -382,6 +399,75 @@ TEST_F(TextDoc, SettingsTabStopsWordWrapAndPageSetupAreKeptWhenChanged) {
   PadSettingsSave();
   PadSettingsLoad();
   EXPECT_EQ(PadSettingsGet().header, "");
+}
+
+TEST(PadText, APrintedPageLeavesRoomForHeaderAndFooterByQuarterHeights) {
+  struct Case {
+    bool header, footer;
+    PadPageLayout expected;
+  };
+  // Page area 0 to 1000, text height 40 (a quarter is 10).
+  const Case cases[] = {
+      {false, false, {0, -1, 0, 1000, -1, -1}},
+      {true, false, {0, 50, 60, 1000, -1, -1}},
+      {false, true, {0, -1, 0, 940, 960, 950}},
+      {true, true, {0, 50, 60, 940, 960, 950}},
+  };
+  for (const Case& c : cases) {
+    const PadPageLayout l = PadLayoutPage(0, 1000, 40, c.header, c.footer);
+    EXPECT_EQ(l.headerRule, c.expected.headerRule) << c.header << c.footer;
+    EXPECT_EQ(l.textTop, c.expected.textTop) << c.header << c.footer;
+    EXPECT_EQ(l.textBottom, c.expected.textBottom) << c.header << c.footer;
+    EXPECT_EQ(l.footerTop, c.expected.footerTop) << c.header << c.footer;
+    EXPECT_EQ(l.footerRule, c.expected.footerRule) << c.header << c.footer;
+  }
+}
+
+TEST_F(TextDoc, PrintingPutsTheHeaderAndFooterOnEveryPage) {
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += "line " + std::to_string(i) + "\tend\r\n";
+  const fs::path file = Write("a.txt", text);
+  ASSERT_TRUE(FileOpenDocumentFile(file.c_str()));
+  const fs::path pdf = home_ / "out.pdf";
+  std::vector<std::string> lines;
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    printer.setResolution(300);
+    int pages = 0;
+    ASSERT_TRUE(Doc(0)->PrintTo(printer, &pages, &lines));
+    ASSERT_GE(pages, 2);
+    ASSERT_EQ(lines.size(), 2u * pages);
+  }
+  EXPECT_EQ(lines[0], "File: " + file.string());
+  EXPECT_EQ(lines[1], "Page: 1");
+  EXPECT_EQ(lines[3], "Page: 2");
+  EXPECT_EQ(Read(pdf).rfind("%PDF", 0), 0u);
+
+  // Without header the pages carry footers alone; the print command goes through its dialog.
+  PadSettingsGet().header = "";
+  int dialogs = 0;
+  win::ScopedModalHandler print([&](QDialog& d) {
+    auto* dialog = qobject_cast<QPrintDialog*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    ++dialogs;
+    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog->printer()->setOutputFileName(QString::fromStdString((home_ / "cmd.pdf").string()));
+    return int(QDialog::Accepted);
+  });
+  ASSERT_TRUE(frame_->OnCmdMsg(57607, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_GT(fs::file_size(home_ / "cmd.pdf"), 0u);
+  lines.clear();
+  QPrinter again(QPrinter::HighResolution);
+  again.setOutputFormat(QPrinter::PdfFormat);
+  again.setOutputFileName(QString::fromStdString((home_ / "again.pdf").string()));
+  int pages = 0;
+  ASSERT_TRUE(Doc(0)->PrintTo(again, &pages, &lines));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(pages));
+  EXPECT_EQ(lines.back(), "Page: " + std::to_string(pages));
+  PadSettingsGet().header = "File: &f";
 }
 
 TEST(PadText, HeaderAndFooterReplaceTheFirstPageAndFileMarks) {
