@@ -1,4 +1,5 @@
 #include "drawing/app/mainwindow.h"
+#include "drawing/app/component_editor.h"
 
 #include "drawing/app/rulers.h"
 #include "platform/vcl/paths.h"
@@ -866,7 +867,8 @@ void TForm1::FormClose() {
   ClipboardStream.reset();
   TransferStream.reset();
   WriteSettingsFile(settings);
-  vcl::Application().HelpQuit();
+  // The user's help window stays while a component editor closes.
+  if (IsMainWindow()) vcl::Application().HelpQuit();
   if (vcl::Application().OnContextHelp && IsMainWindow()) vcl::Application().OnContextHelp = {};
   if (IsMainWindow()) vcl::Application().OnIdle = {};
   LibraryFolders.clear();
@@ -904,6 +906,7 @@ void TForm1::CreatePage(const std::string& name) {
   page->OnChange = [this](TEditor* sender) { SelectionChanged(sender); };
   page->OnCreatingChanged = [this](TEditor* sender) { SetMenuStateForEditing(sender); };
   page->OnComponentEdited = [this](TEditor*) { ComponentEdited(); };
+  page->OnOpenComponentEditor = [](TEditor*, TBauteil& c) { return OpenComponentEditor(c); };
   page->OnCursorStatus = [this](TEditor* sender, const std::string& x, const std::string& y,
                                 const std::string& dx, const std::string& dy, float zoom,
                                 gdi::Point p) {

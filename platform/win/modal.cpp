@@ -10,7 +10,30 @@
 namespace win {
 namespace {
 ScopedModalHandler* gHandler = nullptr;
+ScopedModalWindowHandler* gWindowHandler = nullptr;
 }  // namespace
+
+ScopedModalWindowHandler::ScopedModalWindowHandler(ModalWindowHandler handler)
+    : handler_(std::move(handler)), outer_(gWindowHandler) {
+  gWindowHandler = this;
+}
+
+ScopedModalWindowHandler::~ScopedModalWindowHandler() {
+  gWindowHandler = outer_;
+}
+
+int ExecModalWindow(QWidget& window, const std::function<int()>& run) {
+  if (ScopedModalWindowHandler* h = gWindowHandler) {
+    ++h->count_;
+    return h->handler_ ? h->handler_(window) : int(QDialog::Rejected);
+  }
+  if (gHandler) {
+    QDialog standIn;
+    standIn.setWindowTitle(window.windowTitle());
+    return ExecModal(standIn);
+  }
+  return run();
+}
 
 ScopedModalHandler::ScopedModalHandler(ModalHandler handler)
     : handler_(std::move(handler)), outer_(gHandler) {

@@ -39,6 +39,29 @@ class ScopedModalHandler {
   int count_ = 0;
 };
 
+// A top-level window that is not a dialog (a main window in another role) shown modally: `run`
+// shows it and waits until it has finished, answering its modal result. Tests answer it with a
+// ScopedModalWindowHandler; with only a dialog handler installed, that handler is asked with a
+// stand-in dialog of the window's title, so an unanswered window is caught like a dialog.
+using ModalWindowHandler = std::function<int(QWidget&)>;
+int ExecModalWindow(QWidget& window, const std::function<int()>& run);
+
+class ScopedModalWindowHandler {
+ public:
+  explicit ScopedModalWindowHandler(ModalWindowHandler handler);
+  ~ScopedModalWindowHandler();
+  ScopedModalWindowHandler(const ScopedModalWindowHandler&) = delete;
+  ScopedModalWindowHandler& operator=(const ScopedModalWindowHandler&) = delete;
+
+  int Count() const { return count_; }
+
+ private:
+  friend int ExecModalWindow(QWidget&, const std::function<int()>&);
+  ModalWindowHandler handler_;
+  ScopedModalWindowHandler* outer_;
+  int count_ = 0;
+};
+
 // The system message box. Flags and results keep the platform's numbers so callers read as they
 // would there.
 enum : unsigned {
