@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextLayout>
@@ -35,11 +37,14 @@
 #include "system/host/host.h"
 #include "system/host/mainframe.h"
 #include "system/host/recent.h"
+#include "system/host/resources.h"
 
 namespace {
 
 constexpr unsigned kIdClose = 57602, kIdSave = 57603, kIdSaveAs = 57604;
 constexpr unsigned kIdPrint = 57607;
+constexpr unsigned kIdFont = 1004, kIdPrinterFont = 32770, kIdMirrorFont = 104;
+constexpr unsigned kIdCopy = 57634, kIdCut = 57635;
 constexpr unsigned kIdWordWrap = 1006, kIdTabStops = 1005, kIdPageSetup = 32769;
 constexpr const char kTypes[] = "Text Files;txt;txt";
 
@@ -229,11 +234,37 @@ QMenu* TopMenu(CMainFrame* frame, const QString& title) {
 
 // ---- View ----
 
+QFont PadFontToQFont(const PadFont& f) {
+  if (f.height == 0) {
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(12);
+    return font;
+  }
+  QFont font(gdi::Cp1252ToQString(f.faceName));
+  font.setPixelSize(std::clamp(std::abs(f.height), 1, 1000));
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight ? f.weight : 400, 1, 1000)));
+  font.setItalic(f.italic != 0);
+  font.setUnderline(f.underline != 0);
+  if ((f.pitchAndFamily & 3) == 1) font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
+PadFont PadFontFromQFont(const QFont& font) {
+  PadFont f;
+  const int pixels =
+      font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(font.pointSizeF() * 96 / 72 + 0.5);
+  f.height = -std::max(1, pixels);
+  f.weight = font.weight();
+  f.italic = font.italic() ? 1 : 0;
+  f.underline = font.underline() ? 1 : 0;
+  f.pitchAndFamily = font.fixedPitch() ? 0x31 : 0x22;  // fixed and modern, or variable and swiss
+  f.faceName = gdi::QStringToCp1252(font.family()).substr(0, 31);
+  return f;
+}
+
 CPadView::CPadView(QWidget* parent) : QPlainTextEdit(parent) {
-  QFont font("Courier New");
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(12);
-  setFont(font);
+  setFont(PadFontToQFont(PadSettingsGet().font));
   SetWordWrap(PadSettingsGet().wordWrap);
   SetTabStops(PadSettingsGet().tabStops);
 }
@@ -417,8 +448,9 @@ bool CPadDoc::PrintTo(QPrinter& printer, int* pages, std::vector<std::string>* l
   if (!view_) return false;
   QPainter painter;
   if (!painter.begin(&printer)) return false;
-  // The screen font at the printer's resolution (no printer font of its own).
-  QFont font = view_->font();
+  // The printer font, else the screen font, at the printer's resolution.
+  QFont font = PadSettingsGet().printFont.height ? PadFontToQFont(PadSettingsGet().printFont)
+                                                 : view_->font();
   if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
   painter.setFont(font);
   const QFontMetrics metrics(font, &printer);
@@ -504,13 +536,22 @@ CPadDoc* CPadDocTemplate::Create() {
   // The view: a plain text control (where the library's text editor control can take its place).
   auto* view = new CPadView(sub);
   sub->setWidget(view);
+  QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                   [sub](Qt::WindowStates, Qt::WindowStates now) {
+                     if (!sub->isVisible() || (now & Qt::WindowMinimized)) return;
+                     PadSettingsGet().showCmd = (now & Qt::WindowMaximized) ? 3 : 1;
+                   });
   doc->Attach(sub, view);
   frame->MdiArea()->addSubWindow(sub);
   return doc;
 }
 
 void CPadDocTemplate::Show(CPadDoc* doc) {
-  doc->Frame()->show();
+  // The remembered show state of text frames.
+  if (PadSettingsGet().showCmd == 3)
+    doc->Frame()->showMaximized();
+  else
+    doc->Frame()->show();
   if (QMdiArea* area = doc->Frame()->mdiArea()) area->setActiveSubWindow(doc->Frame());
 }
 
@@ -599,11 +640,41 @@ PadSettings& PadSettingsGet() {
   return settings;
 }
 
+namespace {
+
+void ReadFont(const char* section, PadFont& f) {
+  f = PadFont{};
+  f.height = ReadInt(section, "Height", 0);
+  if (f.height == 0) return;  // the rest only with a height
+  f.weight = ReadInt(section, "Weight", 0);
+  f.italic = ReadInt(section, "Italic", 0);
+  f.underline = ReadInt(section, "Underline", 0);
+  f.pitchAndFamily = ReadInt(section, "PitchAndFamily", 0);
+  ReadText(section, "FaceName", f.faceName);
+  f.faceName = f.faceName.substr(0, 31);
+}
+
+void WriteFont(const char* section, const PadFont& f) {
+  HostStoreWriteString(section, "Height", std::to_string(f.height));
+  if (f.height == 0) return;
+  HostStoreWriteString(section, "Weight", std::to_string(f.weight));
+  HostStoreWriteString(section, "Italic", std::to_string(f.italic));
+  HostStoreWriteString(section, "Underline", std::to_string(f.underline));
+  HostStoreWriteString(section, "PitchAndFamily", std::to_string(f.pitchAndFamily));
+  HostStoreWriteString(section, "FaceName", f.faceName.substr(0, 31));
+}
+
+}  // namespace
+
 void PadSettingsLoad() {
   PadSettings& s = PadSettingsGet();
   s = PadSettings{};
   s.wordWrap = ReadInt("Settings", "WordWrap", 0) != 0;
   s.tabStops = ReadInt("Settings", "TabStops", 32);
+  s.showCmd = ReadInt("Settings", "ShowCmd", 0);
+  if (s.showCmd != 1 && s.showCmd != 3) s.showCmd = 0;
+  ReadFont("Font", s.font);
+  ReadFont("PrintFont", s.printFont);
   ReadText("PageSetup", "Header", s.header);
   ReadText("PageSetup", "Footer", s.footer);
   s.headerTime = ReadInt("PageSetup", "HeaderTime", 0);
@@ -617,6 +688,10 @@ void PadSettingsSave() {
     HostStoreWriteString("Settings", "WordWrap", s.wordWrap ? "1" : "0");
   if (s.tabStops != gStored.tabStops)
     HostStoreWriteString("Settings", "TabStops", std::to_string(s.tabStops));
+  if (s.showCmd != gStored.showCmd && s.showCmd)
+    HostStoreWriteString("Settings", "ShowCmd", std::to_string(s.showCmd));
+  if (s.font != gStored.font) WriteFont("Font", s.font);
+  if (s.printFont != gStored.printFont) WriteFont("PrintFont", s.printFont);
   if (s.header != gStored.header) HostStoreWriteString("PageSetup", "Header", s.header);
   if (s.footer != gStored.footer) HostStoreWriteString("PageSetup", "Footer", s.footer);
   if (s.headerTime != gStored.headerTime)
@@ -676,6 +751,19 @@ void PadInstallCommands(CMainFrame* frame) {
   QAction* wrap = MenuCommand(text, nullptr, "&Word Wrap", kIdWordWrap, frame);
   wrap->setCheckable(true);
   MenuCommand(text, nullptr, "Set Ta&b Stops...", kIdTabStops, frame);
+  MenuCommand(text, nullptr, "Set &Font...", kIdFont, frame);
+  QAction* printerFont = MenuCommand(text, nullptr, "Set &Printer Font...", kIdPrinterFont, frame);
+  printerFont->setCheckable(true);
+  QAction* mirror = MenuCommand(text, nullptr, "&Mirror Display Font", kIdMirrorFont, frame);
+  mirror->setCheckable(true);
+  text->addSeparator();
+  MenuCommand(text, nullptr, "Cu&t\tCtrl+X", kIdCut, frame);
+  MenuCommand(text, nullptr, "&Copy\tCtrl+C", kIdCopy, frame);
+  QObject::connect(text, &QMenu::aboutToShow, printerFont, [printerFont, mirror] {
+    const bool own = PadSettingsGet().printFont.height != 0;
+    printerFont->setChecked(own);
+    mirror->setChecked(!own);
+  });
   QObject::connect(text, &QMenu::aboutToShow, wrap,
                    [wrap] { wrap->setChecked(PadSettingsGet().wordWrap); });
 
@@ -717,6 +805,42 @@ void PadInstallCommands(CMainFrame* frame) {
     for (const auto& d : PadTemplate().Documents())
       if (d->View()) d->View()->SetTabStops(s.tabStops);
   });
+  frame->SetCommandHandler(kIdFont, [] {
+    PadSettings& s = PadSettingsGet();
+    QFontDialog dialog(PadFontToQFont(s.font), WinMainFrameGet());
+    if (win::ExecModal(dialog) != QDialog::Accepted) return;
+    s.font = PadFontFromQFont(dialog.currentFont());
+    for (const auto& d : PadTemplate().Documents())
+      if (d->View()) {
+        d->View()->setFont(PadFontToQFont(s.font));
+        d->View()->SetTabStops(s.tabStops);
+      }
+  });
+  frame->SetCommandHandler(kIdPrinterFont, [] {
+    // A printer font needs a printer to choose it for.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+      Ask(HostLibraryString(1214), win::MB_OK);
+      return;
+    }
+    PadSettings& s = PadSettingsGet();
+    QFontDialog dialog(PadFontToQFont(s.printFont.height ? s.printFont : s.font),
+                       WinMainFrameGet());
+    if (win::ExecModal(dialog) != QDialog::Accepted) return;
+    s.printFont = PadFontFromQFont(dialog.currentFont());
+  });
+  frame->SetCommandHandler(kIdMirrorFont, [] { PadSettingsGet().printFont = PadFont{}; });
+  frame->SetCommandHandler(
+      kIdCopy,
+      [] {
+        if (CPadDoc* d = PadTemplate().Active()) d->View()->copy();
+      },
+      active);
+  frame->SetCommandHandler(
+      kIdCut,
+      [] {
+        if (CPadDoc* d = PadTemplate().Active()) d->View()->cut();
+      },
+      active);
   frame->SetCommandHandler(kIdPageSetup, [] {
     CPageSetupDlg dialog;
     win::ExecModal(dialog);

@@ -127,9 +127,26 @@ CPadDocTemplate& PadTemplate();
 
 // The text-document settings of the application profile: read at start, written at exit when
 // they changed.
+// A font as the settings keep it: height 0 means the default, Courier New of height 12 (the other
+// fields then mean nothing); a height is in pixels, negative for the character height.
+struct PadFont {
+  int height = 0, weight = 0, italic = 0, underline = 0, pitchAndFamily = 0;
+  std::string faceName = "System";
+  bool operator==(const PadFont& o) const {
+    return height == o.height &&
+           (height == 0 || (weight == o.weight && italic == o.italic && underline == o.underline &&
+                            pitchAndFamily == o.pitchAndFamily && faceName == o.faceName));
+  }
+  bool operator!=(const PadFont& o) const { return !(*this == o); }
+};
+QFont PadFontToQFont(const PadFont& font);
+PadFont PadFontFromQFont(const QFont& font);
+
 struct PadSettings {
   bool wordWrap = false;
   int tabStops = 32;
+  int showCmd = 0;          // 1 normal, 3 maximised; 0 while nothing is remembered
+  PadFont font, printFont;  // a print font of height 0: printing uses the screen font
   std::string header = "File: &f", footer = "Page: &p";
   int headerTime = 0, footerTime = 0;
 };

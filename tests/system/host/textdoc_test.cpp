@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -14,6 +17,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -468,6 +472,73 @@ TEST_F(TextDoc, PrintingPutsTheHeaderAndFooterOnEveryPage) {
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(pages));
   EXPECT_EQ(lines.back(), "Page: " + std::to_string(pages));
   PadSettingsGet().header = "File: &f";
+}
+
+TEST_F(TextDoc, FontsCopyAndTheFrameShowStateAreKept) {
+  // Height 0: Courier New of height 12, for the screen and, while no printer font is set, print.
+  HostFileNew();
+  ASSERT_EQ(Docs(), 1u);
+  EXPECT_EQ(Doc(0)->View()->font().family(), "Courier New");
+  EXPECT_EQ(Doc(0)->View()->font().pixelSize(), 12);
+
+  QFont chosen("Liberation Serif");
+  chosen.setPixelSize(20);
+  chosen.setBold(true);
+  win::ScopedModalHandler fonts([&chosen](QDialog& d) {
+    auto* dialog = qobject_cast<QFontDialog*>(&d);
+    if (!dialog) return int(QMessageBox::Ok);
+    dialog->setCurrentFont(chosen);
+    return int(QDialog::Accepted);
+  });
+  frame_->OnCmdMsg(1004, CN_COMMAND, nullptr, nullptr);
+  const PadFont f = PadSettingsGet().font;
+  EXPECT_EQ(f.height, -20);
+  EXPECT_EQ(f.weight, 700);
+  EXPECT_EQ(f.faceName, QFont(chosen).family().toStdString());
+  EXPECT_EQ(Doc(0)->View()->font().pixelSize(), 20);
+  EXPECT_TRUE(Doc(0)->View()->font().bold());
+
+  // A printer font only with a printer; "Mirror Display Font" removes it.
+  frame_->OnCmdMsg(32770, CN_COMMAND, nullptr, nullptr);
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    EXPECT_EQ(PadSettingsGet().printFont.height, 0);
+  }
+  PadSettingsGet().printFont = f;
+  frame_->OnCmdMsg(104, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(PadSettingsGet().printFont.height, 0);
+
+  PadSettingsSave();
+  EXPECT_EQ(HostStoreReadString("Font", "Height"), "-20");
+  EXPECT_EQ(HostStoreReadString("Font", "Weight"), "700");
+  EXPECT_EQ(HostStoreReadString("PrintFont", "Height"), "");  // never changed: never written
+  PadSettingsGet() = PadSettings{};
+  PadSettingsLoad();
+  EXPECT_EQ(PadSettingsGet().font, f);
+  EXPECT_EQ(PadSettingsGet().printFont.height, 0);
+
+  // Copy and cut take the selection.
+  Doc(0)->View()->setPlainText("hello");
+  QTextCursor c = Doc(0)->View()->textCursor();
+  c.setPosition(1);
+  c.setPosition(4, QTextCursor::KeepAnchor);
+  Doc(0)->View()->setTextCursor(c);
+  frame_->OnCmdMsg(57634, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "ell");
+  EXPECT_EQ(Doc(0)->Text(), "hello");
+  frame_->OnCmdMsg(57635, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(Doc(0)->Text(), "ho");
+
+  // A frame made maximised is remembered; the next text frame opens so.
+  Doc(0)->Frame()->showMaximized();
+  EXPECT_EQ(PadSettingsGet().showCmd, 3);
+  PadSettingsSave();
+  EXPECT_EQ(HostStoreReadString("Settings", "ShowCmd"), "3");
+  PadSettingsLoad();
+  HostFileNew();
+  ASSERT_EQ(Docs(), 2u);
+  EXPECT_TRUE(Doc(1)->Frame()->isMaximized());
+  Doc(1)->Frame()->showNormal();
+  EXPECT_EQ(PadSettingsGet().showCmd, 1);
 }
 
 TEST(PadText, HeaderAndFooterReplaceTheFirstPageAndFileMarks) {
