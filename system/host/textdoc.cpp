@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -42,7 +44,7 @@
 namespace {
 
 constexpr unsigned kIdClose = 57602, kIdSave = 57603, kIdSaveAs = 57604;
-constexpr unsigned kIdPrint = 57607;
+constexpr unsigned kIdPrint = 57607, kIdPreview = 57609;
 constexpr unsigned kIdFont = 1004, kIdPrinterFont = 32770, kIdMirrorFont = 104;
 constexpr unsigned kIdCopy = 57634, kIdCut = 57635;
 constexpr unsigned kIdWordWrap = 1006, kIdTabStops = 1005, kIdPageSetup = 32769;
@@ -443,43 +445,69 @@ bool CPadDoc::SaveModified() {
   }
 }
 
-bool CPadDoc::PrintTo(QPrinter& printer, int* pages, std::vector<std::string>* lines) {
-  if (pages) *pages = 0;
-  if (!view_) return false;
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
+CPadDoc::Pagination CPadDoc::Paginate(QPrinter& printer) const {
+  Pagination p;
   // The printer font, else the screen font, at the printer's resolution.
-  QFont font = PadSettingsGet().printFont.height ? PadFontToQFont(PadSettingsGet().printFont)
-                                                 : view_->font();
-  if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
-  painter.setFont(font);
-  const QFontMetrics metrics(font, &printer);
-  const int h = std::max(1, metrics.height());
-  const QRect area(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  p.font = PadSettingsGet().printFont.height ? PadFontToQFont(PadSettingsGet().printFont)
+                                             : view_->font();
+  if (p.font.pixelSize() > 0) p.font.setPointSizeF(p.font.pixelSize() * 72.0 / 96.0);
+  const QFontMetrics metrics(p.font, &printer);
+  p.h = std::max(1, metrics.height());
+  p.area = QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
   const PadSettings& settings = PadSettingsGet();
-  const PadPageLayout layout =
-      PadLayoutPage(0, area.height(), h, !settings.header.empty(), !settings.footer.empty());
+  p.layout =
+      PadLayoutPage(0, p.area.height(), p.h, !settings.header.empty(), !settings.footer.empty());
 
   // The text's lines wrapped to the page width, tabs at the view's stops.
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTabStopDistance(metrics.averageCharWidth() * settings.tabStops / 4.0);
-  std::vector<QString> printed;
+  int offset = 0;
   for (const QString& paragraph : view_->toPlainText().split('\n')) {
-    QTextLayout wrap(paragraph, font, &printer);
+    QTextLayout wrap(paragraph, p.font, &printer);
     wrap.setTextOption(option);
     wrap.beginLayout();
     bool any = false;
     for (QTextLine line = wrap.createLine(); line.isValid(); line = wrap.createLine()) {
-      line.setLineWidth(area.width());
-      printed.push_back(paragraph.mid(line.textStart(), line.textLength()));
+      line.setLineWidth(p.area.width());
+      p.lines.push_back(paragraph.mid(line.textStart(), line.textLength()));
+      p.starts.push_back(offset + line.textStart());
       any = true;
     }
     wrap.endLayout();
-    if (!any) printed.emplace_back();
+    if (!any) {
+      p.lines.emplace_back();
+      p.starts.push_back(offset);
+    }
+    offset += static_cast<int>(paragraph.size()) + 1;
   }
-  const int perPage = std::max(1, (layout.textBottom - layout.textTop) / h);
-  const int count = std::max(1, static_cast<int>((printed.size() + perPage - 1) / perPage));
+  p.perPage = std::max(1, (p.layout.textBottom - p.layout.textTop) / p.h);
+  p.pages = std::max(1, static_cast<int>((p.lines.size() + p.perPage - 1) / p.perPage));
+  return p;
+}
+
+std::vector<int> CPadDoc::PageStarts(const Pagination& p) {
+  std::vector<int> starts;
+  for (std::size_t i = 0; i < p.lines.size(); i += p.perPage) starts.push_back(p.starts[i]);
+  if (starts.empty()) starts.push_back(0);
+  return starts;
+}
+
+bool CPadDoc::PrintTo(QPrinter& printer, int* pages, std::vector<std::string>* lines) {
+  if (pages) *pages = 0;
+  if (!view_) return false;
+  const Pagination pagination = Paginate(printer);
+  pageStarts_ = PageStarts(pagination);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  painter.setFont(pagination.font);
+  const int h = pagination.h;
+  const QRect& area = pagination.area;
+  const PadPageLayout& layout = pagination.layout;
+  const PadSettings& settings = PadSettingsGet();
+  const std::vector<QString>& printed = pagination.lines;
+  const int perPage = pagination.perPage;
+  const int count = pagination.pages;
   const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextSingleLine;
   for (int page = 1; page <= count; ++page) {
     if (page > 1 && !printer.newPage()) break;
@@ -504,6 +532,38 @@ bool CPadDoc::PrintTo(QPrinter& printer, int* pages, std::vector<std::string>* l
     if (pages) *pages = page;
   }
   return painter.end();
+}
+
+int CPadDoc::CaretPage(QPrinter& printer) {
+  pageStarts_ = PageStarts(Paginate(printer));
+  const int caret = view_->textCursor().position();
+  int page = 1;
+  for (std::size_t i = 0; i < pageStarts_.size(); ++i)
+    if (pageStarts_[i] <= caret) page = static_cast<int>(i) + 1;
+  return page;
+}
+
+bool CPadDoc::PrintPreview() {
+  if (!view_) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  // The preview opens at the caret's page; left on another page, the caret goes to its start.
+  const int start = CaretPage(printer);
+  QPrintPreviewDialog dialog(&printer, WinMainFrameGet());
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, view_.data(),
+                   [this](QPrinter* p) { PrintTo(*p, nullptr); });
+  auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+  if (preview) {
+    preview->updatePreview();
+    preview->setCurrentPage(start);
+  }
+  win::ExecModal(dialog);
+  const int shown = preview ? preview->currentPage() : start;
+  if (view_ && shown != start && shown >= 1 && shown <= static_cast<int>(pageStarts_.size())) {
+    QTextCursor c = view_->textCursor();
+    c.setPosition(std::min(pageStarts_[shown - 1], static_cast<int>(view_->toPlainText().size())));
+    view_->setTextCursor(c);
+  }
+  return true;
 }
 
 bool CPadDoc::Print() {
@@ -744,6 +804,7 @@ void PadInstallCommands(CMainFrame* frame) {
     MenuCommand(file, before, "&Save\tCtrl+S", kIdSave, frame);
     MenuCommand(file, before, "Save &As...", kIdSaveAs, frame);
     MenuCommand(file, before, "&Print...\tCtrl+P", kIdPrint, frame);
+    MenuCommand(file, before, "Print Pre&view", kIdPreview, frame);
   }
   auto* text = new QMenu("&Text", frame);
   frame->menuBar()->insertMenu(
@@ -789,6 +850,12 @@ void PadInstallCommands(CMainFrame* frame) {
       kIdPrint,
       [] {
         if (CPadDoc* d = PadTemplate().Active()) d->Print();
+      },
+      active);
+  frame->SetCommandHandler(
+      kIdPreview,
+      [] {
+        if (CPadDoc* d = PadTemplate().Active()) d->PrintPreview();
       },
       active);
   frame->SetCommandHandler(kIdWordWrap, [] {

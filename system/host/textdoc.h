@@ -48,6 +48,17 @@ class CPadView : public QPlainTextEdit {
   void mousePressEvent(QMouseEvent* event) override;
 };
 
+// Where a printed page puts its parts (device units from the page area's top, text height h): a
+// header at the top with a rule one height and a quarter below it and the text a further quarter
+// below; a footer one height above the bottom with its rule a quarter above it and the text ending
+// one height and two quarters above the bottom.
+struct PadPageLayout {
+  int headerTop = 0, headerRule = -1;  // -1: no header
+  int textTop = 0, textBottom = 0;
+  int footerTop = -1, footerRule = -1;  // -1: no footer
+};
+PadPageLayout PadLayoutPage(int top, int bottom, int textHeight, bool header, bool footer);
+
 // One text document: its file's path (empty while untitled) and the bytes it was read from.
 class CPadDoc {
  public:
@@ -74,6 +85,13 @@ class CPadDoc {
   bool PrintTo(QPrinter& printer, int* pages, std::vector<std::string>* lines = nullptr);
   // The print dialog, then the pages.
   bool Print();
+  // The pages in a preview, opened at the page of the caret; left on another page, the caret goes
+  // to that page's start.
+  bool PrintPreview();
+  // The page holding the caret on that printer (1 the first), from a new pagination.
+  int CaretPage(QPrinter& printer);
+  // Where each page of the last pagination begins in the text.
+  const std::vector<int>& PageStarts() const { return pageStarts_; }
   // Puts a text into the document (generated text: modified, untitled).
   void SetDocumentText(const std::string& text);
   std::string Text() const;
@@ -88,6 +106,18 @@ class CPadDoc {
 
  private:
   void ShowTitle();
+  struct Pagination {
+    QFont font;
+    int h = 1;
+    QRect area;
+    PadPageLayout layout;
+    std::vector<QString> lines;
+    std::vector<int> starts;  // each line's offset in the text
+    int perPage = 1, pages = 1;
+  };
+  Pagination Paginate(QPrinter& printer) const;
+  static std::vector<int> PageStarts(const Pagination& p);
+  std::vector<int> pageStarts_;
 
   std::string path_;
   std::string original_;  // the bytes read, written back when nothing changed
@@ -153,17 +183,6 @@ struct PadSettings {
 PadSettings& PadSettingsGet();
 void PadSettingsLoad();
 void PadSettingsSave();
-
-// Where a printed page puts its parts (device units from the page area's top, text height h): a
-// header at the top with a rule one height and a quarter below it and the text a further quarter
-// below; a footer one height above the bottom with its rule a quarter above it and the text ending
-// one height and two quarters above the bottom.
-struct PadPageLayout {
-  int headerTop = 0, headerRule = -1;  // -1: no header
-  int textTop = 0, textBottom = 0;
-  int footerTop = -1, footerRule = -1;  // -1: no footer
-};
-PadPageLayout PadLayoutPage(int top, int bottom, int textHeight, bool header, bool footer);
 
 // A header or footer line: the first "&p" becomes the page number, the first "&f" the path (the
 // title when there is none).

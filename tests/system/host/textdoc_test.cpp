@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -472,6 +473,41 @@ TEST_F(TextDoc, PrintingPutsTheHeaderAndFooterOnEveryPage) {
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(pages));
   EXPECT_EQ(lines.back(), "Page: " + std::to_string(pages));
   PadSettingsGet().header = "File: &f";
+}
+
+TEST_F(TextDoc, ThePreviewOpensAtTheCaretsPageAndMovesTheCaretToThePageLeftOn) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\n";
+  ASSERT_TRUE(FileOpenDocumentFile(Write("a.txt", text).c_str()));
+  CPadView* view = Doc(0)->View();
+  QTextCursor c = view->textCursor();
+  c.movePosition(QTextCursor::End);
+  view->setTextCursor(c);
+  QPrinter probe(QPrinter::HighResolution);
+  const int last = Doc(0)->CaretPage(probe);
+  ASSERT_GE(last, 2);
+  const int secondStart = Doc(0)->PageStarts().at(1);
+  EXPECT_GT(secondStart, 0);
+
+  int opened = -1;
+  int leaveOn = last;
+  win::ScopedModalHandler preview([&](QDialog& d) {
+    auto* widget = d.findChild<QPrintPreviewWidget*>();
+    if (!widget) return int(QDialog::Rejected);
+    opened = widget->currentPage();
+    widget->setCurrentPage(leaveOn);
+    return int(QDialog::Accepted);
+  });
+  ASSERT_TRUE(frame_->OnCmdMsg(57609, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(opened, last);
+  EXPECT_EQ(view->textCursor().position(), static_cast<int>(view->toPlainText().size()));
+  leaveOn = 2;
+  frame_->OnCmdMsg(57609, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(view->textCursor().position(), secondStart);
+  // Opened again: at the second page, where the caret now is.
+  leaveOn = 2;
+  frame_->OnCmdMsg(57609, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(opened, 2);
 }
 
 TEST_F(TextDoc, FontsCopyAndTheFrameShowStateAreKept) {
