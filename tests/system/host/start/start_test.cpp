@@ -71,7 +71,8 @@ int Child(int argc, char** argv) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() == "1200" && w->isVisible()) {
         ChildLog("DIAGNOSTICS");
-        if (auto* cont = w->findChild<QPushButton*>("1")) cont->click();
+        const char* button = fs::exists("diag_exit") ? "2" : "1";
+        if (auto* b = w->findChild<QPushButton*>(button)) b->click();
         continue;
       }
       auto* box = qobject_cast<QMessageBox*>(w);
@@ -90,6 +91,9 @@ int Child(int argc, char** argv) {
   ChildLog("second startup " + std::to_string(Startup(nullptr, nullptr)));
 
   int idleLogged = 0;
+  if (fs::exists("child_wordwrap")) {
+    QTimer::singleShot(100, [] { win::PostMessage(WinMainFrameGet(), win::WM_COMMAND, 1006, 0); });
+  }
   if (fs::exists("child_switches")) {
     QTimer::singleShot(100, [] {
       ChildLog("switch away");
@@ -416,6 +420,25 @@ TEST_F(HostStart, TheDiagnosticsBoxComesFirstWhenMagicFileOrOptionAskForIt) {
   fs::remove(home_ / "host_log.txt");
   EXPECT_EQ(Run(), 0);
   ExpectOrder({"DIAGNOSTICS", "startup 1", "exit 0"});
+
+  // "Exit Program" ends the process at once with code 5: nothing is started.
+  Touch("diag_exit");
+  fs::remove(home_ / "host_log.txt");
+  EXPECT_EQ(Run(), 5);
+  EXPECT_GE(At("DIAGNOSTICS"), 0) << Log();
+  EXPECT_EQ(At("alpha init1"), -1) << Log();
+  EXPECT_EQ(Count("startup"), 0) << Log();
+}
+
+TEST_F(HostStart, TextDocumentSettingsAreSavedAtExit) {
+  Tools({"b_alpha.lqx"});
+  Touch("child_wordwrap");
+  EXPECT_EQ(Run(), 0);
+  // The profile's "WordWrap" text "1", hex-coded in the store.
+  std::ifstream in(home_ / "cfg/Brantock/registry");
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("\\system_host_start_tests\\Settings =WordWrap 1 3100"), std::string::npos)
+      << stored;
 }
 
 TEST_F(HostStart, IdleCallsRunTheTimersAndThePingThreadWakesTheLoopForTimedOnes) {
