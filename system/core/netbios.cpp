@@ -14,8 +14,10 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -101,6 +103,64 @@ class UdpTransport : public NetTransport {
   int fd_ = -1;
   sockaddr_in group_{};
 };
+
+std::string ReadLine(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return {};
+  char line[128] = "";
+  if (!std::fgets(line, sizeof line, f)) line[0] = '\0';
+  std::fclose(f);
+  std::string s = line;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+// The adapters' columns of the status window: the first two network interfaces other than the
+// loopback that carry an IPv4 address, with their hardware address and frame counts.
+std::vector<std::vector<std::string>> AdapterColumns(const std::string& group, int nameNumber) {
+  std::vector<std::string> names;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) == 0) {
+    for (ifaddrs* i = list; i; i = i->ifa_next)
+      if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && i->ifa_name &&
+          std::string(i->ifa_name) != "lo" &&
+          std::find(names.begin(), names.end(), i->ifa_name) == names.end() && names.size() < 2)
+        names.emplace_back(i->ifa_name);
+    ::freeifaddrs(list);
+  }
+  std::vector<std::vector<std::string>> columns;
+  for (std::size_t a = 0; a < names.size(); ++a) {
+    // Interface names come from the system: only ones that make a plain path are read.
+    if (names[a].find('/') != std::string::npos || names[a].find("..") != std::string::npos)
+      continue;
+    const std::string base = "/sys/class/net/" + names[a];
+    std::vector<std::string> c;
+    char line[96];
+    std::snprintf(line, sizeof line, "Adapter Status: %d", static_cast<int>(a));
+    c.emplace_back(line);
+    unsigned mac[6] = {};
+    std::sscanf(ReadLine(base + "/address").c_str(), "%x:%x:%x:%x:%x:%x", &mac[0], &mac[1], &mac[2],
+                &mac[3], &mac[4], &mac[5]);
+    std::snprintf(line, sizeof line, "Unit ID %02x%02x%02x%02x%02x%02x ", mac[0] & 0xFF,
+                  mac[1] & 0xFF, mac[2] & 0xFF, mac[3] & 0xFF, mac[4] & 0xFF, mac[5] & 0xFF);
+    c.emplace_back(line);
+    std::snprintf(line, sizeof line, "Frame Recv: %d",
+                  std::atoi(ReadLine(base + "/statistics/rx_packets").c_str()));
+    c.emplace_back(line);
+    std::snprintf(line, sizeof line, "Frame Xmit: %d",
+                  std::atoi(ReadLine(base + "/statistics/tx_packets").c_str()));
+    c.emplace_back(line);
+    std::snprintf(line, sizeof line, "Max Dgram Size: %d", kNetDataMax);
+    c.emplace_back(line);
+    if (a == 0 && !group.empty()) {
+      // The group name, its number and its flags (a registered group name).
+      std::snprintf(line, sizeof line, "'%-16.16s' %2d %02x", group.c_str(), nameNumber, 0x84);
+      c.emplace_back(line);
+    }
+    columns.push_back(std::move(c));
+  }
+  return columns;
+}
 
 struct ErrorText {
   unsigned short code;
@@ -295,6 +355,10 @@ class PeerEngine : public NetEngine {
     }
   }
 
+  std::vector<std::vector<std::string>> Adapters() const {
+    return AdapterColumns(group_, nameNumber_);
+  }
+
   std::vector<std::string> StatusLines() const override {
     std::vector<std::string> lines;
     char line[96];
@@ -363,11 +427,18 @@ void StatusWindow::paintEvent(QPaintEvent*) {
   font.setBold(true);
   p.setFont(font);
   const int step = QFontMetrics(font).height() * 3 / 2;
-  int y = step;
-  for (const std::string& line : engine_->StatusLines()) {
-    p.drawText(10, y, QString::fromLatin1(line.c_str()));
-    y += step;
-  }
+  // The engine at 10, the adapters at 180 and 330.
+  const auto column = [&](int x, const std::vector<std::string>& lines) {
+    int y = step;
+    for (const std::string& line : lines) {
+      p.drawText(x, y, QString::fromLatin1(line.c_str()));
+      y += step;
+    }
+  };
+  column(10, engine_->StatusLines());
+  const auto adapters = engine_->Adapters();
+  for (std::size_t i = 0; i < adapters.size() && i < 2; ++i)
+    column(i == 0 ? 180 : 330, adapters[i]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QDialog>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
@@ -102,7 +103,8 @@ void ShowMru(QMenu* file, CMainFrame* frame) {
     return;
   }
   for (std::size_t i = 0; i < gMru.size(); ++i) {
-    const QString text = QString("&%1 %2").arg(i + 1).arg(gdi::Cp1252ToQString(gMru[i]));
+    // A path is the file system's bytes.
+    const QString text = QString("&%1 %2").arg(i + 1).arg(QFile::decodeName(gMru[i].c_str()));
     if (i == 0) {
       first->setText(text);
       continue;

@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -313,7 +314,9 @@ std::string CPadDoc::Title() const {
 }
 
 void CPadDoc::ShowTitle() {
-  if (frame_) frame_->setWindowTitle(gdi::Cp1252ToQString(Title()) + (IsModified() ? "*" : ""));
+  // The title is a file name: the file system's bytes.
+  if (frame_)
+    frame_->setWindowTitle(QFile::decodeName(Title().c_str()) + (IsModified() ? "*" : ""));
 }
 
 bool CPadDoc::IsModified() const {

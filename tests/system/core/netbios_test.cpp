@@ -3,7 +3,10 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPixmap>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <deque>
 #include <string>
@@ -215,6 +218,20 @@ TEST(NetText, ErrorTextsAndStatusLines) {
   EXPECT_EQ(lines[0], "NetBIOS Class Info");
   EXPECT_EQ(lines[1], "GroupName: ''");
   EXPECT_EQ(lines[3], "NCBs allocated      : 0");
+
+  // The status window: hidden until asked for, then shown with its title and size.
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "LQNET0") window = w;
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  peer.NetStatusDialog();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "NetBIOS Status");
+  EXPECT_EQ(window->size(), QSize(400, 500));
+  EXPECT_FALSE(window->grab().isNull());  // paints its columns
+  window->close();
+  EXPECT_FALSE(window->isVisible());
 
   in_addr a{};
   ::inet_pton(AF_INET, "127.0.0.1", &a);
