@@ -184,8 +184,10 @@ TEST_F(SheetTextTest, CopyCutAndPasteGoThroughTheClipboardAndBeepOnFailure) {
   sheet->WinKey(24, false, false);  // cut
   EXPECT_EQ(Dump(), "|/c|d");
   sheet->ShtSheetSelectSet(eShtSelectCells, 1, 0, 1, 0);
-  sheet->WinKey(22, false, false);  // paste
+  sheet->WinKey('V', false, true);  // paste: Ctrl+V
   EXPECT_EQ(Dump(), "|/a|b");
+  sheet->WinKey('C', false, false);  // without Ctrl a letter does nothing
+  EXPECT_EQ(ClipText(), "a\tb\r");
   EXPECT_EQ(beeps, 0);
   // A protected sheet neither cuts nor pastes.
   sheet->ShtSheetProtectSet(true);
