@@ -1,6 +1,7 @@
 // The spreadsheet control's visible side: layout, drawing, hit testing, the mouse and keys,
 // in-place editing, scrolling, virtual growth and automatic sizing.
 
+#include <QGuiApplication>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -621,8 +622,17 @@ void ShtSheet::WinMouseDbl(LPNT point, bool, bool, bool right) {
 
 // Keys.
 
-void ShtSheet::WinKey(SHORT key, bool, bool) {
+void ShtSheet::WinKey(SHORT key, bool, bool control) {
   if (!rows_) return;
+  // The view hands keys on without their modifiers; the keyboard says whether Ctrl is held.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    control = control || (QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+  if (control) {
+    if (key == 'C') key = 3;
+    if (key == 'V') key = 22;
+    if (key == 'X') key = 24;
+    if (key == 8) key = 255;
+  }
   if (key == 24) {
     if (!protect_) ShtSheetCut();
     return;

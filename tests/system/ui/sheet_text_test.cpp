@@ -2,6 +2,9 @@
 // clipboard commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "sheet_fixture.h"
 #include "system/core/memory.h"
 #include "system/ui/clipboard.h"
@@ -174,6 +177,24 @@ TEST_F(SheetTextTest, MalformedTextIsRefusedAndIndicesDoNotWrap) {
   EXPECT_EQ(rows, 32767);
   EXPECT_EQ(Text(32766, 0), "p");
   EXPECT_EQ(Text(0, 0), "");
+  // Arbitrary bytes: never more rows than line ends, nor columns than tabs in a line.
+  sheet->ShtSheetDelete();
+  std::mt19937 rng(3);
+  const char alphabet[] = {'\t', '\r', '\n', '\0', 'a', '"', '\xff'};
+  for (int round = 0; round < 200; ++round) {
+    std::string junk(rng() % 2000, ' ');
+    for (char& ch : junk) ch = alphabet[rng() % sizeof alphabet];
+    sheet->ShtSheetDelete();
+    ASSERT_TRUE(From(junk, false, true));
+    SHORT rows = 0, cols = 0;
+    sheet->ShtSheetSizeGet(&rows, &cols);
+    const auto breaks =
+        std::count_if(junk.begin(), junk.end(), [](char ch) { return ch == '\r' || ch == '\n'; });
+    EXPECT_LE(rows, breaks + 1);
+    EXPECT_LE(cols, std::count(junk.begin(), junk.end(), '\t') + 1);
+    const std::string back = ToBuffer(*sheet, false);
+    EXPECT_EQ(std::count(back.begin(), back.end(), '\r'), rows);
+  }
 }
 
 TEST_F(SheetTextTest, CopyCutAndPasteGoThroughTheClipboardAndBeepOnFailure) {
@@ -184,8 +205,10 @@ TEST_F(SheetTextTest, CopyCutAndPasteGoThroughTheClipboardAndBeepOnFailure) {
   sheet->WinKey(24, false, false);  // cut
   EXPECT_EQ(Dump(), "|/c|d");
   sheet->ShtSheetSelectSet(eShtSelectCells, 1, 0, 1, 0);
-  sheet->WinKey(22, false, false);  // paste
+  sheet->WinKey('V', false, true);  // paste: Ctrl+V
   EXPECT_EQ(Dump(), "|/a|b");
+  sheet->WinKey('C', false, false);  // without Ctrl a letter does nothing
+  EXPECT_EQ(ClipText(), "a\tb\r");
   EXPECT_EQ(beeps, 0);
   // A protected sheet neither cuts nor pastes.
   sheet->ShtSheetProtectSet(true);
