@@ -204,16 +204,17 @@ void BufferDevice::StretchDib(const gdi::Rect& d, const gdi::Dib& dib, const gdi
 #undef WIN_GENERAL
 
 void DC::Blit(const gdi::Rect& dst, const QImage& source, int compositionMode) {
-  if (dst.IsEmpty() || source.isNull()) return;
+  if (!raster_ || dst.IsEmpty() || source.isNull()) return;
   QImage& target = image();
   QPainter p(&target);
-  if (const gdi::Region* clip = canvas_.ClipRegion()) p.setClipRegion(clip->qregion());
+  if (const gdi::Region* clip = canvas_->ClipRegion()) p.setClipRegion(clip->qregion());
   p.setCompositionMode(QPainter::CompositionMode(compositionMode));
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   p.drawImage(QRect(dst.left, dst.top, dst.Width(), dst.Height()), source, source.rect());
 }
 
 void DC::Scroll(const gdi::Rect& area, int dx, int dy) {
+  if (!raster_) return;
   QImage& target = image();
   const QRect r =
       QRect(area.left, area.top, area.Width(), area.Height()).intersected(target.rect());

@@ -61,21 +61,38 @@ class BufferDevice : public gdi::RasterDevice {
 class DC {
  public:
   // The image must outlive the context; it is converted to 32-bit RGB when needed.
-  explicit DC(QImage& image) : image_(&image), device_(image), canvas_(device_) {}
+  explicit DC(QImage& image)
+      : image_(&image),
+        raster_(std::make_unique<BufferDevice>(image)),
+        canvas_(std::make_unique<gdi::Canvas>(*raster_)) {}
+  // A context over a device whose pixels cannot be reached (a metafile being recorded); the
+  // device must outlive it. Blits and scrolls do nothing on it. Its logical units are pixels of
+  // ppiX by ppiY per inch (the device's own when 0), which its mapping takes to the device.
+  explicit DC(gdi::Device& device, int ppiX = 0, int ppiY = 0)
+      : canvas_(std::make_unique<gdi::Canvas>(device)), ppiX_(ppiX), ppiY_(ppiY) {}
   DC(const DC&) = delete;
   DC& operator=(const DC&) = delete;
 
-  gdi::Canvas& canvas() { return canvas_; }
-  gdi::RasterDevice& device() { return device_; }
-  // The pixels, with any painting in progress finished.
+  gdi::Canvas& canvas() { return *canvas_; }
+  // Whether the context paints pixels (an image) that blits and scrolls reach; device() is only
+  // for such a context.
+  bool HasPixels() const { return raster_ != nullptr; }
+  gdi::RasterDevice& device() { return *raster_; }
+  // The pixels, with any painting in progress finished (an empty image without pixels).
   QImage& image() {
-    device_.Flush();
+    if (!raster_) {
+      static QImage none;
+      return none;
+    }
+    raster_->Flush();
     return *image_;
   }
-  void Flush() { device_.Flush(); }
+  void Flush() {
+    if (raster_) raster_->Flush();
+  }
 
-  int PixelsPerInchX() const { return device_.PixelsPerInch().cx; }
-  int PixelsPerInchY() const { return device_.PixelsPerInch().cy; }
+  int PixelsPerInchX() const { return ppiX_ > 0 ? ppiX_ : canvas_->device().PixelsPerInch().cx; }
+  int PixelsPerInchY() const { return ppiY_ > 0 ? ppiY_ : canvas_->device().PixelsPerInch().cy; }
 
   // Copies the image into the device rectangle dst (corners as the device sees them, right and
   // bottom exclusive), scaled to it, through the current clip. The raster operation is a
@@ -87,9 +104,10 @@ class DC {
   void Scroll(const gdi::Rect& area, int dx, int dy);
 
  private:
-  QImage* image_;
-  BufferDevice device_;
-  gdi::Canvas canvas_;
+  QImage* image_ = nullptr;
+  std::unique_ptr<BufferDevice> raster_;  // before the canvas that draws on it
+  std::unique_ptr<gdi::Canvas> canvas_;
+  int ppiX_ = 0, ppiY_ = 0;
 };
 
 // Sets an image's resolution from pixels per inch.

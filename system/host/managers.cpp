@@ -1,5 +1,6 @@
 // The managers of the library's subsystems, started and stopped by the module host in a fixed
 // order. A subsystem that is not part of the library has no step here.
+#include "system/core/dialogs.h"
 #include "system/core/dirpath.h"
 #include "system/core/ini.h"
 #include "system/core/notify.h"
@@ -8,6 +9,10 @@
 #include "system/core/timer.h"
 #include "system/core/trace.h"
 #include "system/host/host.h"
+#include "system/host/menustate.h"
+#include "system/ui/clipboard.h"
+#include "system/ui/menu.h"
+#include "system/ui/printer.h"
 #include "system/ui/winfont.h"
 
 namespace {
@@ -28,17 +33,31 @@ void HostManagersInit() {
   Step("DirModuleInit", [] { DirModuleInit(); });
   Step("IniModuleInit", [] { IniModuleInit(); });
   Step("StrInit", [] { StrInit(); });
+  Step("MenModuleInit", [] {
+    MenModuleInit();
+    MenCommandStateSet(HostMenuCommandState);
+  });
+  Step("PrtModuleInit", [] { PrtModuleInit(); });
   Step("WinModuleInit", [] { WinModuleInit(); });
+  Step("DlgModuleInit", [] { DlgModuleInit(); });
   Step("NotModuleInit", [] { NotModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
   Step("PrfModuleInit", [] { PrfModuleInit(); });
+  Step("ClpModuleInit", [] { ClpModuleInit(); });
 }
 
 void HostManagersExit() {
+  Step("ClpModuleExit", [] { ClpModuleExit(); });
   Step("PrfModuleExit", [] { PrfModuleExit(); });
   Step("TmrModuleExit", [] { TmrModuleExit(); });
   Step("NotModuleExit", [] { NotModuleExit(); });
+  Step("DlgModuleExit", [] { DlgModuleExit(); });
   Step("WinModuleExit", [] { WinModuleExit(); });
+  Step("PrtModuleExit", [] { PrtModuleExit(); });
+  Step("MenModuleExit", [] {
+    MenCommandStateSet(nullptr);
+    MenModuleExit();
+  });
   Step("IniModuleExit", [] { IniModuleExit(); });
   Step("DirModuleExit", [] { DirModuleExit(); });
 }

@@ -12,6 +12,8 @@
 #include "system/host/app.h"
 #include "system/host/host.h"
 #include "system/host/services.h"
+#include "system/ui/clipboard.h"
+#include "system/ui/printer.h"
 #include "system/ui/winwindow.h"
 
 namespace {
@@ -404,11 +406,13 @@ int (*TskKovaConnect(void* handle, const char* moduleName, const char* functionN
 
 void HostSuspend() {
   HostWalkInitialised([](TskKovaModule* m) { m->TskSuspend(); });
+  ClpAppSwitchConvert();  // other programs get renderings of a private picture
   HostSuspended() = true;
 }
 
 void HostResume() {
   if (!HostSuspended()) return;
   HostSuspended() = false;
+  PrtDefaultsStale();  // the default printer may have changed meanwhile
   HostWalkInitialised([](TskKovaModule* m) { m->TskResume(); });
 }

@@ -20,6 +20,7 @@
 #include "platform/win/view.h"
 #include "system/core/trace.h"
 #include "system/ui/gdicache.h"
+#include "system/ui/inplaceedit.h"
 #include "system/ui/uierr.h"
 #include "system/ui/winwindow.h"
 
@@ -81,7 +82,12 @@ class WinView::Client : public win::ViewClient {
   }
 
   void ViewMouse(Mouse kind, gdi::Point p, bool shift, bool control, bool right) override {
-    WinWindow* w = owner_->window_;
+    // A press closes the in-place edit first; its report may change which window is here.
+    if (kind == Mouse::Down && owner_->window_)
+      Guarded(right ? "OnRButtonDown" : "OnLButtonDown",
+              [&] { owner_->window_->WinEditTextInRectDestroyAll(); });
+    // A window that trapped the mouse hears everything.
+    WinWindow* w = owner_->mouseTrap ? owner_->mouseTrap : owner_->window_;
     if (!w) return;
     const LPNT pt = w->ToLogical(p);
     switch (kind) {
@@ -279,34 +285,49 @@ bool WinView::OnCmdMsg(SHORT id, int code, void* extra) {
   return handled;
 }
 
-// Edit operations: the in-place edit control is not built yet, so there is never one.
+// Edit operations on the window's in-place edit control.
+
+namespace {
+WinInPlaceEdit* EditOf(WinWindow* window) {
+  return window ? window->WinInPlaceEditGet() : nullptr;
+}
+template <typename F>
+bool OnEdit(WinWindow* window, F&& f) {
+  WinInPlaceEdit* e = EditOf(window);
+  if (!e) return false;
+  f(*e);
+  return true;
+}
+}  // namespace
 
 bool WinView::WinEditClear() {
-  return false;
+  return OnEdit(window_, [](WinInPlaceEdit& e) { e.Clear(); });
 }
 bool WinView::WinEditCopy() {
-  return false;
+  return OnEdit(window_, [](WinInPlaceEdit& e) { e.Copy(); });
 }
 bool WinView::WinEditCut() {
-  return false;
+  return OnEdit(window_, [](WinInPlaceEdit& e) { e.Cut(); });
 }
 bool WinView::WinEditPaste() {
-  return false;
+  return OnEdit(window_, [](WinInPlaceEdit& e) { e.Paste(); });
 }
 bool WinView::WinEditSelectAll() {
-  return false;
+  return OnEdit(window_, [](WinInPlaceEdit& e) { e.SelectAll(); });
 }
 bool WinView::WinEditUndo() {
-  return false;
+  return OnEdit(window_, [](WinInPlaceEdit& e) { e.Undo(); });
 }
 bool WinView::WinEditCutEnquire() {
-  return false;
+  WinInPlaceEdit* e = EditOf(window_);
+  return e && e->HasSelection();
 }
 bool WinView::WinEditSelectAllEnquire() {
-  return false;
+  return EditOf(window_) != nullptr;
 }
 bool WinView::WinEditUndoEnquire() {
-  return false;
+  WinInPlaceEdit* e = EditOf(window_);
+  return e && e->CanUndo();
 }
 
 // Printing.

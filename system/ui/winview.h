@@ -82,6 +82,8 @@ class LQ_API WinView {
   win::DC* printDC = nullptr;
   win::DC* cachedDC = nullptr;
   int nesting = 0;
+  // The window that holds the mouse (WinMouseTrapOn), or null.
+  WinWindow* mouseTrap = nullptr;
   // The view shown in a widget, or null.
   static WinView* FromWidget(const QWidget* widget);
   // Whether the view of this address and generation still lives.

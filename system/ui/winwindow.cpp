@@ -24,6 +24,7 @@
 #include "system/ui/bitmap.h"
 #include "system/ui/dxf.h"
 #include "system/ui/gdicache.h"
+#include "system/ui/inplaceedit.h"
 #include "system/ui/uierr.h"
 #include "system/ui/winview.h"
 
@@ -279,6 +280,7 @@ eWinWindow WinWindow::WinCreateRes(SHORT id) {
   modalWaiting_ = false;
   // A capture left running would keep a context that nothing stops.
   delete WinBitmapCaptureStop();
+  WinEnhMetaFileDelete(WinEMFCaptureStop());
   WinGdiCache::Instance().Flush();
   WinEnvRecompute();
   WinOffsetSet(0, 0);
@@ -289,7 +291,10 @@ eWinWindow WinWindow::WinCreateRes(SHORT id) {
 void WinWindow::WinDestroy() {
   if (inDestroy_) return;
   inDestroy_ = true;
+  if (inPlaceEdit_) WinEditTextInRectDestroy(inPlaceEdit_->Id());
+  WinMouseTrapOff();
   delete WinBitmapCaptureStop();
+  WinEnhMetaFileDelete(WinEMFCaptureStop());
   const int n = children.NumberOfElements();
   for (int i = 0; i < n; ++i) {
     auto* child = static_cast<TreeElement*>(children.GoToIndex(short(i)));
@@ -934,8 +939,34 @@ void WinWindow::WinMouseMoveOn() {
 void WinWindow::WinMouseMoveOff() {
   mouseMoveFlags_ |= 1u;
 }
-void WinWindow::WinMouseTrapOn() {}
-void WinWindow::WinMouseTrapOff() {}
+// The mouse trap: the view hands every mouse message to the trapping window, wherever the
+// pointer is, until the window lets go or goes.
+void WinWindow::WinMouseTrapOn() {
+  WinView* v = WinGetView();
+  if (!v) return;
+  v->mouseTrap = this;
+  if (win::View* w = v->Widget(); w && win::IsVisible(w)) w->grabMouse();
+}
+void WinWindow::WinMouseTrapOff() {
+  WinView* v = WinGetView();
+  if (!v || v->mouseTrap != this) return;
+  v->mouseTrap = nullptr;
+  if (win::View* w = v->Widget(); w && QWidget::mouseGrabber() == w) w->releaseMouse();
+}
+WinWindow* WinWindow::WinMouseTrapGet(const WinView* view) {
+  return view ? view->mouseTrap : nullptr;
+}
+void WinWindow::WinEditTextInRectDestroyAll() {
+  if (inPlaceEdit_) WinEditTextInRectDestroy(inPlaceEdit_->Id());
+  // A report may close windows: only children still alive are asked.
+  std::vector<WinWindow*> kids;
+  const int n = children.NumberOfElements();
+  for (int i = 0; i < n; ++i)
+    if (auto* child = static_cast<TreeElement*>(children.GoToIndex(short(i))))
+      kids.push_back(static_cast<WinWindow*>(child));
+  for (WinWindow* child : kids)
+    if (LiveWindows().count(child)) child->WinEditTextInRectDestroyAll();
+}
 
 bool WinWindow::WinBitmapCaptureStart(LRCT* rect, bool monochrome) {
   WinView* v = WinGetView();
@@ -980,13 +1011,6 @@ BitBitmap* WinWindow::WinBitmapCaptureStop() {
   return c->bitmap;
 }
 
-bool WinWindow::WinEMFCaptureStart(LRCT*, const char*, bool) {
-  UiErr(eErrorLevelMedium, kUiFileWindow, 1);
-  return false;
-}
-void* WinWindow::WinEMFCaptureStop() {
-  return nullptr;
-}
 bool WinWindow::WinDXFCaptureStart(LRCT* rect, const char* fileName, bool monochrome) {
   if (dxfCapture_ || !rect || !fileName || !*fileName) {
     UiErr(eErrorLevelMedium, kUiFileWindow, 2);
@@ -1502,7 +1526,9 @@ void WinWindow::WinScrollRangeSet(SHORT bar, LONG min, LONG max) {
 
 // Events.
 
-void WinWindow::WinBeforeCmd() {}
+void WinWindow::WinBeforeCmd() {
+  if (inPlaceEdit_) WinEditTextInRectDestroy(inPlaceEdit_->Id());
+}
 void WinWindow::WinAfterCmd() {}
 void WinWindow::WinCreateDone() {}
 

@@ -13,6 +13,7 @@
 #include "system/core/timer.h"
 #include "system/core/tree.h"
 #include "system/core/types.h"
+#include "system/core/util.h"
 #include "system/ui/winfont.h"
 #include "system/ui/wintypes.h"
 
@@ -25,6 +26,7 @@ class PicPicture;
 class PrtControl;
 class MenMenu;
 class CTurboDXF;
+class WinInPlaceEdit;
 
 // Which of a window's four mapping records is meant.
 enum eWinEnv : int { eWinEnvScreen = 0, eWinEnvPicture = 1, eWinEnvBitmap = 2, eWinEnvPrinter = 3 };
@@ -127,7 +129,11 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
 
   virtual bool WinBitmapCaptureStart(LRCT* rect, bool monochrome);
   virtual BitBitmap* WinBitmapCaptureStop();
-  // Enhanced metafiles and pictures are not built yet: these refuse (ERR, false/null).
+  // Pictures are not built yet: these refuse (ERR, false/null). An enhanced-metafile capture
+  // records what is drawn inside rect (the view's pixels, in 0.01 mm) into a metafile in memory
+  // (fileName null or empty) or written to fileName when it stops; stopping hands the metafile
+  // (a gdi::Metafile, the caller's, freed with WinEnhMetaFileDelete) over, null when none ran or
+  // the file cannot be written.
   // A DXF capture writes the drawing primitives to fileName as DXF entities, rect giving the
   // extents; the file appears when the capture stops, which is false when it cannot be written.
   // A picture drawn during a DXF capture is not written.
@@ -155,6 +161,23 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   virtual LONG WinTextWidth(const CString& text);
   virtual bool WinTextBounds(const char* text, SHORT length, LONG* width, LONG* height,
                              bool countTrailingBreak, bool addLine);
+  // Multi-line labels at an anchor point (text flags: 1 frame, 2 a trailing line feed counts as a
+  // line, 0x10 rules between lines, 0x20 no background); count characters at most, and the text
+  // also ends at its zero byte.
+  virtual void WinCaretTextInRect(LPNT* out, LPNT position, eUtlAnchor anchor);
+  virtual void WinSizeTextInRect(LRCT* out, LPNT position, eUtlAnchor anchor, USHORT flags,
+                                 int count, const char* text);
+  virtual void WinDrawTextInRect(LPNT position, eUtlAnchor anchor, USHORT flags, int count,
+                                 const char* text);
+  // The in-place edit over a label (edit flags: 2 Enter closes, 4 losing the focus closes,
+  // 8 Escape closes, 0x100 select all at start, 0x200 single line). An open edit is closed first.
+  // False when no edit control can be made (no view). Whatever closes it, the text reaches
+  // WinEditTextInRectDone once, with CR LF line ends.
+  virtual bool WinEditTextInRectCreate(SHORT id, LPNT position, eUtlAnchor anchor, USHORT editFlags,
+                                       LPNT caretPoint, int limit, int length, const char* text);
+  virtual void WinEditTextInRectDestroy(SHORT id);
+  // Closes this window's edit, whatever its identifier, then those of the children.
+  virtual void WinEditTextInRectDestroyAll();
   virtual void WinToolGet(WinTool* tool);
   virtual void WinToolSet(WinTool* tool);
   virtual void WinSetMonochrome(bool on);
@@ -216,6 +239,10 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   virtual void WinIdleExpiry();
   virtual void WinModalWaitDone();
   virtual void WinColorChange();
+  // An in-place edit closed: its identifier and text (length characters and a zero byte; the
+  // buffer lives during the call). The base does nothing.
+  virtual void WinEditTextInRectDone(SHORT id, bool cancelled, char* text, int length, LONG dh,
+                                     LONG dv);
 
   virtual SHORT CtlCountGet();
   virtual bool CtlExists(SHORT id);
@@ -273,6 +300,10 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   // The native font of the description for the window's temporary context and current mapping
   // (the cache's entry, which lives until the window module ends).
   const gdi::Font* WinFontGetNativeFont(WinFont* font);
+  // The open in-place edit, or null.
+  WinInPlaceEdit* WinInPlaceEditGet() const { return inPlaceEdit_; }
+  // The window holding the mouse: it hears every mouse message of its view until it lets go.
+  static WinWindow* WinMouseTrapGet(const WinView* view);
   LONG WinSerialGet() const { return serial_; }
   SHORT WinResourceIdGet() const { return resourceId_; }
   SHORT WinCursorGet() const { return cursor_[0]; }
@@ -344,12 +375,18 @@ class LQ_API WinWindow : public TmrTimer, public TreeElement {
   // The bitmap capture.
   struct Capture;
   Capture* capture_ = nullptr;
+  struct EmfCapture;
+  EmfCapture* emfCapture_ = nullptr;
   bool printing_ = false;
   LRCT printArea_{};
   int printerDpi_ = 0;
   bool attached_ = false;
   bool inDestroy_ = false;
+  WinInPlaceEdit* inPlaceEdit_ = nullptr;  // owned; closed through WinEditTextInRectDestroy
 };
+
+// Frees a metafile that WinEMFCaptureStop handed out.
+LQ_API void WinEnhMetaFileDelete(void* metafile);
 
 // The layer registry.
 LQ_API bool WinLayerInit();

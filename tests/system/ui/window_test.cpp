@@ -259,9 +259,7 @@ TEST(WinRefusals, UnbuiltRoutesRefuseAndSayWhy) {
   EXPECT_FALSE(w.WinPictureCaptureStart(&r));
   EXPECT_TRUE(TraceDeferredGet(code, extra));
   TraceDeferredClear();
-  EXPECT_FALSE(w.WinEMFCaptureStart(&r, nullptr, false));
-  EXPECT_TRUE(TraceDeferredGet(code, extra));
-  TraceDeferredClear();
+  EXPECT_FALSE(w.WinEMFCaptureStart(&r, nullptr, false));  // built, but it needs a view
   w.WinDrawPicture(LPNT{0, 0}, nullptr, "p");
   EXPECT_TRUE(TraceDeferredGet(code, extra));
   TraceDeferredClear();
