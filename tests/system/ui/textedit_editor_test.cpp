@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "system/core/timer.h"
 #include "system/ui/textedit.h"
 #include "ui_fixture.h"
 
@@ -410,4 +411,46 @@ TEST_F(EditorDrawTest, DrawsTextSelectionAndCaretAndRepaintsOnlyChangedLines) {
   // Outside the control nothing was drawn.
   EXPECT_EQ(Pixel(5, 5), Rgb(kWinColorWhite));
   EXPECT_EQ(Pixel(195, 95), Rgb(kWinColorWhite));
+}
+
+namespace {
+std::uint64_t gNow = 1000;
+std::uint64_t Now() {
+  return gNow;
+}
+}  // namespace
+
+TEST_F(EditorTest, DraggingOutsideScrollsALineAtATimeAndFasterFarOut) {
+  TmrClock old = TmrClockSet(Now);
+  FixedEditor e;
+  e.Shape(1000, 3);
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "row\n";
+  e.Set(text);
+  LRCT t{};
+  e.EdtRectDrawGet(&t);
+  e.WinMouseDown(LPNT{t.top + 50, t.left}, false, false, false);
+  const LPNT below{t.bottom + 50, t.left}, farBelow{t.bottom + 250, t.left};
+  e.WinMouseMove(below, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 1);
+  gNow += 200;  // too soon for the next line
+  e.WinMouseMove(below, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 1);
+  gNow += 50;
+  e.WinMouseMove(below, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 2);
+  // More than 200 units out: every 100 ms.
+  gNow += 250;
+  e.WinMouseMove(farBelow, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 3);
+  gNow += 100;
+  e.WinMouseMove(farBelow, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 4);
+  // The selection follows to the last visible line.
+  EXPECT_EQ(e.EdtCaretGet().row, 6);
+  e.WinMouseUp(farBelow, false, false, false);
+  gNow += 1000;
+  e.WinMouseMove(farBelow, false, false, false);  // released: nothing moves
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 4);
+  TmrClockSet(old);
 }
