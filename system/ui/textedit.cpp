@@ -272,6 +272,7 @@ void EdtEditor::Rewrap(int from, int endRow) {
     if (fits) {
       if (line.empty() && lines_.size() > 1) {
         EraseLine(r);
+        if (r <= endRow) --endRow;
         continue;  // the next line takes this place and is examined here
       }
       if (!EndsParagraph(r) && r + 1 < int(lines_.size()) && width > 0 && wrap_) {
@@ -286,6 +287,7 @@ void EdtEditor::Rewrap(int from, int endRow) {
         }
         if (joins) {
           Join(r);
+          if (r + 1 <= endRow) --endRow;
           continue;  // examined again with what it took
         }
       }
@@ -301,7 +303,10 @@ void EdtEditor::Rewrap(int from, int endRow) {
       if (brk < int(line.size()) && !(brk == bare && EndsParagraph(r))) {
         // The tail of a paragraph's last line starts a line of its own; a wrapped line's tail goes
         // to the front of the next line of its paragraph.
+        const std::size_t before = lines_.size();
         MoveTail(r, brk, EndsParagraph(r));
+        // A line inserted within the rows to rewrap moves their end down with it.
+        if (r <= endRow && lines_.size() > before) ++endRow;
         changed = true;
       }
     }

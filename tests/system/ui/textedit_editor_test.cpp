@@ -454,3 +454,58 @@ TEST_F(EditorTest, DraggingOutsideScrollsALineAtATimeAndFasterFarOut) {
   EXPECT_EQ(e.EdtFirstVisibleGet(), 4);
   TmrClockSet(old);
 }
+
+// Random edits against a plain string: the text, its count, the caret and the shape of the lines
+// (no line feed inside a line, no empty line but a lone one, no line wider than the width unless
+// it is one character or ends in spaces) must agree after every step.
+TEST_F(EditorTest, RandomEditsAgreeWithAPlainString) {
+  for (const LONG width : {60, 25}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    FixedEditor e;
+    e.Shape(width);
+    e.EdtLimitSet(200);
+    std::string model;
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    const char alphabet[] = "ab cd\n  efghij\n";
+    for (int step = 0; step < 1500; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      const int end = int(model.size()) - (!model.empty() && model.back() == '\n' ? 1 : 0);
+      int a = int(next(std::uint32_t(model.size()) + 3)),
+          b = int(next(std::uint32_t(model.size()) + 3));
+      e.EdtSelectionSet(SHORT(a), SHORT(b));
+      if (b < a) std::swap(a, b);
+      a = std::min(a, end);
+      b = std::min(b, end);
+      std::string insert;
+      const std::uint32_t length = next(4) == 0 ? 0 : next(12);
+      for (std::uint32_t i = 0; i < length; ++i)
+        insert.push_back(alphabet[next(sizeof alphabet - 1)]);
+      const bool fits = int(model.size()) - (b - a) + int(insert.size()) <= 200;
+
+      if (insert.empty())
+        e.EdtClear(true);
+      else
+        Paste(e, insert);
+      if (insert.empty() || fits) {
+        model = model.substr(0, std::size_t(a)) + insert + model.substr(std::size_t(b));
+        ASSERT_EQ(e.Selection(), std::make_pair(a + int(insert.size()), a + int(insert.size())));
+      }
+      ASSERT_EQ(e.EdtText(), model);
+      ASSERT_EQ(e.EdtCharCount(), SHORT(model.size()));
+
+      for (int r = 0; r < e.EdtLineCount(); ++r) {
+        const std::string& line = e.EdtLine(r);
+        ASSERT_TRUE(!line.empty() || e.EdtLineCount() == 1);
+        const std::size_t lf = line.find('\n');
+        ASSERT_TRUE(lf == std::string::npos || lf + 1 == line.size()) << line;
+        std::string bare = lf == std::string::npos ? line : line.substr(0, lf);
+        while (!bare.empty() && bare.back() == ' ') bare.pop_back();
+        ASSERT_TRUE(bare.size() <= 1 || 10 * LONG(bare.size()) < width) << line;
+      }
+    }
+  }
+}
