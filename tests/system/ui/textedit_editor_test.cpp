@@ -342,23 +342,24 @@ TEST_F(EditorTest, ScrollsToKeepTheCaretShownAndByTheBar) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += "line\n";
   e.Set(text);
-  EXPECT_EQ(e.EdtLineCount(), 20);
+  EXPECT_EQ(e.EdtLineCount(), 21);  // and the empty line after the last line feed
   for (int i = 0; i < 6; ++i) e.WinKey(40, false, false);
   EXPECT_EQ(e.EdtCaretGet().row, 6);
   EXPECT_EQ(e.EdtFirstVisibleGet(), 2);
   e.WinVScroll(3, 0);  // a page is the visible lines less one
   EXPECT_EQ(e.EdtFirstVisibleGet(), 6);
   e.WinVScroll(5, 100);
-  EXPECT_EQ(e.EdtFirstVisibleGet(), 15);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 16);
   e.WinVScroll(0, 0);
-  EXPECT_EQ(e.EdtFirstVisibleGet(), 14);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 15);
   e.WinVScroll(2, 0);
   e.WinVScroll(2, 0);
   e.WinVScroll(2, 0);
   e.WinVScroll(2, 0);
   EXPECT_EQ(e.EdtFirstVisibleGet(), 0);
   e.WinKey(35, false, false);
-  EXPECT_EQ(e.EdtFirstVisibleGet(), 15);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 16);
+  EXPECT_EQ(e.Selection(), std::make_pair(100, 100));
 }
 
 class EditorDrawTest : public ViewFixture {
@@ -456,8 +457,9 @@ TEST_F(EditorTest, DraggingOutsideScrollsALineAtATimeAndFasterFarOut) {
 }
 
 // Random edits against a plain string: the text, its count, the caret and the shape of the lines
-// (no line feed inside a line, no empty line but a lone one, no line wider than the width unless
-// it is one character or ends in spaces) must agree after every step.
+// (no line feed inside a line, no empty line but a lone one or the one after a final line feed,
+// no line wider than the width unless it is one character or ends in spaces) must agree after
+// every step.
 TEST_F(EditorTest, RandomEditsAgreeWithAPlainString) {
   for (const LONG width : {60, 25}) {
     SCOPED_TRACE(testing::Message() << "width " << width);
@@ -473,7 +475,7 @@ TEST_F(EditorTest, RandomEditsAgreeWithAPlainString) {
     const char alphabet[] = "ab cd\n  efghij\n";
     for (int step = 0; step < 1500; ++step) {
       SCOPED_TRACE(testing::Message() << "step " << step);
-      const int end = int(model.size()) - (!model.empty() && model.back() == '\n' ? 1 : 0);
+      const int end = int(model.size());
       int a = int(next(std::uint32_t(model.size()) + 3)),
           b = int(next(std::uint32_t(model.size()) + 3));
       e.EdtSelectionSet(SHORT(a), SHORT(b));
@@ -496,10 +498,22 @@ TEST_F(EditorTest, RandomEditsAgreeWithAPlainString) {
       }
       ASSERT_EQ(e.EdtText(), model);
       ASSERT_EQ(e.EdtCharCount(), SHORT(model.size()));
+      // A step right and back left returns to the same character; up and down stay in the text.
+      const int last = int(model.size());
+      const int at = e.Selection().first;
+      e.WinKey(39, false, false);
+      ASSERT_EQ(e.Selection().first, std::min(at + 1, last));
+      e.WinKey(37, false, false);
+      ASSERT_EQ(e.Selection().first, at == last ? std::max(0, last - 1) : at);
+      e.WinKey(SHORT(next(2) ? 38 : 40), next(2) != 0, false);
+      ASSERT_LE(e.Selection().second, last);
+      e.EdtSelectionSet(SHORT(at), SHORT(at));
 
       for (int r = 0; r < e.EdtLineCount(); ++r) {
         const std::string& line = e.EdtLine(r);
-        ASSERT_TRUE(!line.empty() || e.EdtLineCount() == 1);
+        const bool tail = r > 0 && r == e.EdtLineCount() - 1 && e.EdtLine(r - 1).back() == '\n';
+        ASSERT_TRUE(!line.empty() || e.EdtLineCount() == 1 || tail);
+        ASSERT_FALSE(r == e.EdtLineCount() - 1 && !line.empty() && line.back() == '\n');
         const std::size_t lf = line.find('\n');
         ASSERT_TRUE(lf == std::string::npos || lf + 1 == line.size()) << line;
         std::string bare = lf == std::string::npos ? line : line.substr(0, lf);
