@@ -93,6 +93,7 @@ TForm1::TForm1(TRole role, QWidget* parent) : QMainWindow(parent), role_(role) {
   ConnectEditCommands();
   ConnectPrintCommands();
   ConnectScrolling();
+  ConnectSearchCommands();
   FormCreate();
 }
 

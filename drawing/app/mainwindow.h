@@ -35,6 +35,7 @@ class TScrollBoxEx;
 
 namespace tarvo {
 
+class TBauteil;
 class TEditor;
 class TBibo;
 class TInfoDlg;
@@ -146,6 +147,19 @@ class TForm1 : public QMainWindow {
   void HintergrundbearbeitenClick();
   // Enables the editing commands' items and buttons and binds them.
   void ConnectEditCommands();
+
+  // The search window's work on the drawing (search.cpp), renumbering and the components list
+  // over pages (renumber.cpp). FindSearchHit checks that a hit row's page and component still
+  // exist; it answers false, after saying so, when either is gone.
+  void TB_SucheClick();
+  void SearchComponents();
+  bool FindSearchHit(int row, TBauteil*& component, TEditor*& page);
+  void GotoSearchHit(int row);
+  void UpdateSearchHitValue(int row);
+  void TB_AutoNumClick();
+  void TB_SListClick();
+  // Enables the search, renumbering and list commands and binds them.
+  void ConnectSearchCommands();
 
   // Menu and button state (menustate.cpp).
   void SelectionChanged(TEditor* sender);

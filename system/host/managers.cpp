@@ -8,7 +8,10 @@
 #include "system/core/timer.h"
 #include "system/core/trace.h"
 #include "system/host/host.h"
+#include "system/host/menustate.h"
 #include "system/ui/clipboard.h"
+#include "system/ui/menu.h"
+#include "system/ui/printer.h"
 #include "system/ui/winfont.h"
 
 namespace {
@@ -29,6 +32,11 @@ void HostManagersInit() {
   Step("DirModuleInit", [] { DirModuleInit(); });
   Step("IniModuleInit", [] { IniModuleInit(); });
   Step("StrInit", [] { StrInit(); });
+  Step("MenModuleInit", [] {
+    MenModuleInit();
+    MenCommandStateSet(HostMenuCommandState);
+  });
+  Step("PrtModuleInit", [] { PrtModuleInit(); });
   Step("WinModuleInit", [] { WinModuleInit(); });
   Step("NotModuleInit", [] { NotModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
@@ -42,6 +50,11 @@ void HostManagersExit() {
   Step("TmrModuleExit", [] { TmrModuleExit(); });
   Step("NotModuleExit", [] { NotModuleExit(); });
   Step("WinModuleExit", [] { WinModuleExit(); });
+  Step("PrtModuleExit", [] { PrtModuleExit(); });
+  Step("MenModuleExit", [] {
+    MenCommandStateSet(nullptr);
+    MenModuleExit();
+  });
   Step("IniModuleExit", [] { IniModuleExit(); });
   Step("DirModuleExit", [] { DirModuleExit(); });
 }

@@ -13,6 +13,7 @@
 #include "system/host/host.h"
 #include "system/host/services.h"
 #include "system/ui/clipboard.h"
+#include "system/ui/printer.h"
 #include "system/ui/winwindow.h"
 
 namespace {
@@ -412,5 +413,6 @@ void HostSuspend() {
 void HostResume() {
   if (!HostSuspended()) return;
   HostSuspended() = false;
+  PrtDefaultsStale();  // the default printer may have changed meanwhile
   HostWalkInitialised([](TskKovaModule* m) { m->TskResume(); });
 }

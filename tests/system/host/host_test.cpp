@@ -401,19 +401,20 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
 
   TskExit();  // the last query failed: nothing happens
   EXPECT_EQ(HostManagerLog(),
-            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
-                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
-                                      "ClpModuleInit"}));
+            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "MenModuleInit",
+                                      "PrtModuleInit", "WinModuleInit", "NotModuleInit",
+                                      "TmrModuleInit", "PrfModuleInit", "ClpModuleInit"}));
   ASSERT_NE(HostModules(), nullptr);
   refusing->agree = true;
   EXPECT_TRUE(TskExitKovaQuery());
   TskExit();  // deletes the module with the list
   EXPECT_EQ(HostModules(), nullptr);
   EXPECT_EQ(HostManagerLog(),
-            (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "WinModuleInit",
-                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
-                                      "ClpModuleInit", "ClpModuleExit", "PrfModuleExit", "TmrModuleExit", "NotModuleExit",
-                                      "WinModuleExit", "IniModuleExit", "DirModuleExit"}));
+            (std::vector<std::string>{
+                "DirModuleInit", "IniModuleInit", "StrInit", "MenModuleInit", "PrtModuleInit",
+                "WinModuleInit", "NotModuleInit", "TmrModuleInit", "PrfModuleInit", "ClpModuleInit",
+                "ClpModuleExit", "PrfModuleExit", "TmrModuleExit", "NotModuleExit", "WinModuleExit",
+                "PrtModuleExit", "MenModuleExit", "IniModuleExit", "DirModuleExit"}));
   delete frame;
   unsetenv("LQ_HOME");
   unsetenv("XDG_CONFIG_HOME");

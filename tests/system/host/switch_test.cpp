@@ -4,7 +4,9 @@
 #include <QImage>
 
 #include "system/host/host.h"
+#include "platform/win/printdev.h"
 #include "system/ui/clipboard.h"
+#include "system/ui/printer.h"
 
 namespace {
 
@@ -31,4 +33,33 @@ TEST(ApplicationSwitch, SuspendAddsTheClipboardRenderings) {
   EXPECT_FALSE(HostSuspended());
   ClpRenderersSet({});
   ClpClear();
+}
+
+namespace {
+
+struct CountingPrinters : win::PrinterSystem {
+  int fetched = 0;
+  bool Defaults(QByteArray&, QByteArray&) override {
+    ++fetched;
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST(ApplicationSwitch, ResumeFetchesThePrinterDefaultsAgain) {
+  CountingPrinters printers;
+  win::ScopedPrinterSystem scoped(printers);
+  PrtModuleInit();
+  PrtAppDefaultsGet(nullptr, nullptr);
+  PrtAppDefaultsGet(nullptr, nullptr);
+  EXPECT_EQ(printers.fetched, 1);
+  HostResume();  // not suspended: nothing
+  PrtAppDefaultsGet(nullptr, nullptr);
+  EXPECT_EQ(printers.fetched, 1);
+  HostSuspend();
+  HostResume();
+  PrtAppDefaultsGet(nullptr, nullptr);
+  EXPECT_EQ(printers.fetched, 2);
+  PrtModuleExit();
 }
