@@ -363,3 +363,23 @@ TEST_F(EditTest, TheCaretStartsAtTheCharacterNearestToThePoint) {
   EXPECT_EQ(multi->textCursor().blockNumber(), 1);
   EXPECT_EQ(multi->textCursor().positionInBlock(), 0);
 }
+
+TEST_F(TextRectTest, RulesRunBetweenLinesInsideTheBox) {
+  WinTool t;
+  WinToolSystemGet(&t);
+  t.penColor = kWinColorRed;
+  window->WinToolSet(&t);
+  const LONG h = Height();
+  const LPNT at{20 * U, 20 * U};
+  LRCT box{};
+  window->WinSizeTextInRect(&box, at, eUtlAnchorTopLeft, 0x30, 5, "ii\nii");
+  window->WinDrawTextInRect(at, eUtlAnchorTopLeft, 0x30, 5, "ii\nii");
+  const int y = int((box.top + 7 + h + U / 2) / U);  // rounded as the device rounds
+  const int right = int((box.right - 14) / U);
+  EXPECT_EQ(Pixel(right - 1, y), Rgb(kWinColorRed));
+  EXPECT_EQ(Pixel(right + 2, y), Rgb(kWinColorWhite));  // it ends a point inside the box
+  // One line has no rule.
+  Clear();
+  window->WinDrawTextInRect(at, eUtlAnchorTopLeft, 0x30, 2, "ii");
+  EXPECT_EQ(Pixel(right - 1, y), Rgb(kWinColorWhite));
+}
