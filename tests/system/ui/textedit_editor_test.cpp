@@ -391,7 +391,14 @@ TEST_F(EditorDrawTest, DrawsTextSelectionAndCaretAndRepaintsOnlyChangedLines) {
   editor->EdtSelectionSet(0, 5);
   window->WinUpdateDoNow();
   const int x = int(text.left / U), y = int(text.top / U);
-  EXPECT_EQ(Pixel(x + 1, y + 1), Rgb(kWinColorBlue));  // behind the selected word
+  // Behind the selected word: counted over its first letters, so no font's strokes decide it.
+  auto blueNearStart = [&] {
+    int n = 0;
+    for (int yy = y; yy < y + 6; ++yy)
+      for (int xx = x; xx < x + 6; ++xx) n += Pixel(xx, yy) == Rgb(kWinColorBlue);
+    return n;
+  };
+  EXPECT_GT(blueNearStart(), 18);
   int ink = 0;
   for (int yy = y; yy < y + 40; ++yy)
     for (int xx = x; xx < x + 60; ++xx)
@@ -405,7 +412,7 @@ TEST_F(EditorDrawTest, DrawsTextSelectionAndCaretAndRepaintsOnlyChangedLines) {
   LONG h = 0;
   editor->WinFontMetrics(&h, nullptr, nullptr, nullptr);
   for (const LRCT& r : painted) EXPECT_LE(r.bottom - r.top, 3 * h + 2 * U);
-  EXPECT_EQ(Pixel(x + 1, y + 1), Rgb(kWinColorWhite));  // the selection went
+  EXPECT_EQ(blueNearStart(), 0);  // the selection went
   const LPNT caret = editor->EdtCaretPoint();
   EXPECT_NE(Pixel(int(caret.h / U), int(caret.v / U) - 2), Rgb(kWinColorWhite));
   EXPECT_EQ(Pixel(int(caret.h / U) + 3, int(caret.v / U) - 2), Rgb(kWinColorWhite));
