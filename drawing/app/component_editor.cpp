@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/app/globals.h"
@@ -223,7 +224,7 @@ void TBauteilEditor::LoadComponent(TBauteil& c) {
   const std::size_t first = page.Elements.size();
   page.LoadElements(*CopyStream);
   for (std::size_t i = first; i < page.Elements.size(); ++i) page.Elements[i]->MoveBy(PlaceOffset);
-  PreparePinLabels({});
+  PreparePinLabels({}, {});
 
   page.PageWidth = 300;
   page.PageHeight = 300;
@@ -326,14 +327,23 @@ std::vector<std::pair<std::string, std::string>> TBauteilEditor::HeldPinTexts() 
   return held;
 }
 
-void TBauteilEditor::PreparePinLabels(
-    const std::vector<std::pair<std::string, std::string>>& held) {
+std::vector<std::uint64_t> TBauteilEditor::PinLabelSerials() const {
+  std::vector<std::uint64_t> serials;
+  if (!EditPage) return serials;
+  ForEachDeep(EditPage->Elements, [&](TElement& e) {
+    if (e.Kind == ekKontakt) serials.push_back(e.Serial);
+  });
+  return serials;
+}
+
+void TBauteilEditor::PreparePinLabels(const std::vector<std::pair<std::string, std::string>>& held,
+                                      const std::vector<std::uint64_t>& prepared) {
   if (!EditPage) return;
   bool changed = false;
   ForEachDeep(EditPage->Elements, [&](TElement& e) {
     if (e.Kind != ekKontakt) return;
+    if (std::find(prepared.begin(), prepared.end(), e.Serial) != prepared.end()) return;
     auto& k = static_cast<TKontakt&>(e);
-    if (k.Framed) return;  // prepared already
     k.Framed = true;
     k.PinText = k.Text;
     for (const auto& [name, text] : held) {
@@ -349,8 +359,9 @@ template <typename F>
 void TBauteilEditor::WithPinTextsKept(F step) {
   if (!EditPage) return;
   const auto held = HeldPinTexts();
+  const auto prepared = PinLabelSerials();
   step(*EditPage);
-  PreparePinLabels(held);
+  PreparePinLabels(held, prepared);
   MarkPlaceholders();
 }
 
