@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/gdi/cp1252.h"
 #include "platform/gdi/printer.h"
 #include "platform/vcl/paths.h"
 #include "platform/win/modal.h"
@@ -60,8 +61,8 @@ TPrinterMetrics TSystemPrintDevice::Metrics() {
 std::string TSystemPrintDevice::Name() {
   QPrinter& q = printer_->QtPrinter();
   if (printer_->PrintsToFile())
-    return ("PDF: " + QFileInfo(q.outputFileName()).fileName()).toStdString();
-  return q.printerName().toStdString();
+    return gdi::QStringToCp1252("PDF: " + QFileInfo(q.outputFileName()).fileName());
+  return gdi::QStringToCp1252(q.printerName());
 }
 
 bool TSystemPrintDevice::Portrait() {
@@ -86,7 +87,7 @@ gdi::Canvas* TSystemPrintDevice::BeginJob(const std::string& title) {
     printer_->NewPage();
     return &printer_->Canvas();
   }
-  printer_->SetTitle(title);
+  printer_->SetTitle(gdi::Cp1252ToQString(title).toStdString());
   if (!printer_->BeginDoc()) return nullptr;
   runStarted_ = inRun_;
   return &printer_->Canvas();
