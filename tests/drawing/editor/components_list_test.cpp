@@ -310,6 +310,12 @@ TEST_F(ComponentsList, OpenLoadsAFileAndRefusesOneThatIsNoRichText) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("could not be read"), std::string::npos);
   EXPECT_EQ(f.List(), built);  // the list shown stays
+  // The message names the file as the user chose it, umlauts included.
+  const QString named = QDir(dir.path()).filePath(QString::fromUtf8("B\u00FCro.rtf"));
+  ASSERT_TRUE(QFile::copy(bad, named));
+  open(named);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find("/B\xFCro.rtf could not be read"), std::string::npos) << messages[1];
 }
 
 TEST_F(ComponentsList, PrintsIntoPdfPagesWithinTheMargins) {
