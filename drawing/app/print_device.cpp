@@ -23,6 +23,10 @@ void TSystemPrintDevice::NameFile(const std::string& path) {
   if (!path.empty()) {
     const QFileInfo drawing(vcl::PathToQString(path));
     name = drawing.dir().filePath(drawing.completeBaseName() + ".pdf");
+    // A drawing named like its printout keeps its name whole: the printout must not replace it.
+    if (QDir::cleanPath(QFileInfo(name).absoluteFilePath()) ==
+        QDir::cleanPath(drawing.absoluteFilePath()))
+      name = drawing.absoluteFilePath() + ".pdf";
   }
   ownName_ = vcl::QStringToPath(name);
   printer_->SetOutputFileName(ownName_);

@@ -441,6 +441,16 @@ TEST(PrintFile, APdfIsNamedAfterTheDrawingUntilTheUserNamesOne) {
   EXPECT_EQ(device.Printer().OutputFileName(), "/data/mine.pdf");
 }
 
+// A drawing whose own name ends in .pdf is never the file its printout goes to.
+TEST(PrintFile, APrintoutNeverWritesOverTheDrawing) {
+  TSystemPrintDevice device;
+  if (!device.Printer().PrintsToFile()) GTEST_SKIP() << "a system printer is installed";
+  device.SetDocumentPath("/data/plans/plan.pdf");
+  EXPECT_NE(device.Printer().OutputFileName(), "/data/plans/plan.pdf");
+  EXPECT_TRUE(device.Printer().OutputFileName().starts_with("/data/plans/plan"));
+  EXPECT_TRUE(device.Printer().OutputFileName().ends_with(".pdf"));
+}
+
 // Page names and file names reach the device as the windows hold them, Windows-1252; the job's
 // title and the name the preview shows in its caption are those texts, not their bytes misread.
 TEST(PrintFile, TheJobTitleAndThePrintersNameKeepTheirUmlauts) {
