@@ -340,14 +340,22 @@ void TBauteilEditor::PreparePinLabels(const std::vector<std::pair<std::string, s
                                       const std::vector<std::uint64_t>& prepared) {
   if (!EditPage) return;
   bool changed = false;
+  // Labels of one name take that name's texts in turn, in page order; once those are taken,
+  // the last one again (a pasted copy).
+  std::vector<bool> taken(held.size(), false);
   ForEachDeep(EditPage->Elements, [&](TElement& e) {
     if (e.Kind != ekKontakt) return;
     if (std::find(prepared.begin(), prepared.end(), e.Serial) != prepared.end()) return;
     auto& k = static_cast<TKontakt&>(e);
     k.Framed = true;
     k.PinText = k.Text;
-    for (const auto& [name, text] : held) {
-      if (name == k.PinName) k.PinText = text;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      if (held[i].first != k.PinName) continue;
+      k.PinText = held[i].second;
+      if (!taken[i]) {
+        taken[i] = true;
+        break;
+      }
     }
     k.SetText(k.PinName);
     changed = true;
