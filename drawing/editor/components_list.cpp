@@ -326,11 +326,13 @@ void TSListForm::B_SaveClick() {
   dlg.setNameFilter(QStringLiteral("*.RTF *.rtf"));
   dlg.setDefaultSuffix(QStringLiteral("RTF"));
   if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  const std::string path = QFile::encodeName(dlg.selectedFiles().front()).toStdString();
-  if (!SaveToFile(path)) {
+  const QString chosen = dlg.selectedFiles().front();
+  if (!SaveToFile(QFile::encodeName(chosen).toStdString())) {
+    // The message is Windows-1252 text; the path is named as the user chose it.
+    const std::string shown = gdi::QStringToCp1252(chosen);
     const std::string text = Language == 1
-                                 ? "The file " + path + " could not be written."
-                                 : "Die Datei " + path + " konnte nicht geschrieben werden.";
+                                 ? "The file " + shown + " could not be written."
+                                 : "Die Datei " + shown + " konnte nicht geschrieben werden.";
     win::MessageBox(this, text, "Tarvo", win::MB_OK | win::MB_ICONERROR);
   }
 }
@@ -361,10 +363,11 @@ void TSListForm::B_OpenClick() {
   dlg.setNameFilter(QStringLiteral("*.RTF *.rtf"));
   dlg.setDefaultSuffix(QStringLiteral("RTF"));
   if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  const std::string path = QFile::encodeName(dlg.selectedFiles().front()).toStdString();
-  if (!LoadFromFile(path)) {
-    const std::string text = Language == 1 ? "The file " + path + " could not be read."
-                                           : "Die Datei " + path + " konnte nicht gelesen werden.";
+  const QString chosen = dlg.selectedFiles().front();
+  if (!LoadFromFile(QFile::encodeName(chosen).toStdString())) {
+    const std::string shown = gdi::QStringToCp1252(chosen);
+    const std::string text = Language == 1 ? "The file " + shown + " could not be read."
+                                           : "Die Datei " + shown + " konnte nicht gelesen werden.";
     win::MessageBox(this, text, "Tarvo", win::MB_OK | win::MB_ICONERROR);
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "drawing/editor/components_list.h"
@@ -18,6 +19,10 @@ namespace {
 constexpr int MaxGroupDepth = 256;
 // Far more lines than any list holds; a file beyond it is not a list.
 constexpr std::size_t MaxParagraphs = 100000;
+// Far more fonts and colours than any document uses; entries past these are passed over, so a
+// table of a million fonts neither fills memory nor slows every paragraph's look-up.
+constexpr std::size_t MaxFonts = 1024;
+constexpr std::size_t MaxColors = 1024;
 
 struct TCharState {
   int Font = 0;
@@ -301,7 +306,7 @@ class TRtfReader {
     }
     if (s.Dest == TDest::ColorTable) {
       if (byte == ';') {
-        colors_.push_back(color_);
+        if (colors_.size() < MaxColors) colors_.push_back(color_);
         color_ = 0;
       }
       return;
@@ -319,7 +324,8 @@ class TRtfReader {
     while (!name.empty() && name.front() == ' ') name.erase(name.begin());
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty() || fontNumber_ < 0) return;
-    fonts_.push_back({fontNumber_, name});
+    // A number given again takes the later name.
+    if (fonts_.size() < MaxFonts || fonts_.count(fontNumber_)) fonts_[fontNumber_] = name;
     fontNumber_ = -1;
   }
 
@@ -327,9 +333,8 @@ class TRtfReader {
     const TCharState& c = lineStarted_ ? lineChars_ : s.Chars;
     TListParagraph p;
     p.Text = std::move(line_);
-    p.Font.Face = "Arial";
-    for (const auto& [number, name] : fonts_)
-      if (number == c.Font) p.Font.Face = name;
+    const auto font = fonts_.find(c.Font);
+    p.Font.Face = font != fonts_.end() ? font->second : "Arial";
     p.Font.Size = std::max(c.HalfPoints / 2, 1);
     p.Font.Bold = c.Bold;
     p.Font.Italic = c.Italic;
@@ -348,7 +353,7 @@ class TRtfReader {
   std::size_t pos_ = 0;
   bool groupStart_ = false;
   int skipBytes_ = 0;
-  std::vector<std::pair<int, std::string>> fonts_;
+  std::map<int, std::string> fonts_;
   std::string fontName_;
   int fontNumber_ = -1;
   std::vector<gdi::Color> colors_;

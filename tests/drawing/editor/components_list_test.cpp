@@ -275,6 +275,25 @@ TEST(RichTextReader, ForeignAndBrokenFiles) {
   EXPECT_EQ((*styled)[0].Font.Bold, false);
 }
 
+// A font or colour table far beyond any list's is read only up to the reader's bound: each
+// paragraph looks its font up, so an unbounded table would cost the whole table per line.
+TEST(RichTextReader, FontAndColourTablesAreBounded) {
+  std::string rtf = "{\\rtf1{\\fonttbl";
+  for (int i = 0; i < 3000; ++i)
+    rtf += "{\\f" + std::to_string(i) + " Face" + std::to_string(i) + ";}";
+  rtf += "}{\\colortbl ;";
+  for (int i = 0; i < 3000; ++i) rtf += "\\red" + std::to_string(i % 256) + ";";
+  rtf += "}\\f3\\cf2 near\\par\\f2999\\cf2999 far\\par}";
+  const auto list = ReadRtf(rtf);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ((*list)[0].Font.Face, "Face3");
+  EXPECT_EQ((*list)[0].Font.Color, gdi::Color(1));
+  // Past the bound: the default face and the automatic colour.
+  EXPECT_EQ((*list)[1].Font.Face, "Arial");
+  EXPECT_EQ((*list)[1].Font.Color, gdi::Color(0));
+}
+
 TEST_F(ComponentsList, OpenLoadsAFileAndRefusesOneThatIsNoRichText) {
   Add("R", 1, "1k");
   ed.BuildComponentsList(comps, pages);
@@ -310,6 +329,12 @@ TEST_F(ComponentsList, OpenLoadsAFileAndRefusesOneThatIsNoRichText) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("could not be read"), std::string::npos);
   EXPECT_EQ(f.List(), built);  // the list shown stays
+  // The message names the file as the user chose it, umlauts included.
+  const QString named = QDir(dir.path()).filePath(QString::fromUtf8("B\u00FCro.rtf"));
+  ASSERT_TRUE(QFile::copy(bad, named));
+  open(named);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find("/B\xFCro.rtf could not be read"), std::string::npos) << messages[1];
 }
 
 TEST_F(ComponentsList, PrintsIntoPdfPagesWithinTheMargins) {
