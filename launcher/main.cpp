@@ -2,6 +2,8 @@
 // window, starts the system library and runs the message loop that gives the library its idle
 // time, a first look at every message and the exit.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -103,11 +105,21 @@ class GenericWindow : public QWidget {
   }
 };
 
+// The command line handed to the running instance: its working folder is not ours, so a name of a
+// file becomes its absolute path, quoted so that it is never taken for a flag.
 std::string CommandLineOf(int argc, char** argv) {
   std::string line;
+  char cwd[4096] = "";
+  if (!::getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
   for (int i = 0; i < argc; ++i) {
     std::string arg = argv[i];
     bool quote = arg.empty();
+    if (i > 0 && !arg.empty() && arg[0] != '-') {
+      const bool relative = arg[0] != '/';
+      if (relative && cwd[0]) arg = std::string(cwd) + "/" + arg;
+      // A name is quoted, so it is a parameter; a "/x" that names nothing stays a flag.
+      quote = relative || ::access(arg.c_str(), F_OK) == 0;
+    }
     for (unsigned char c : arg) quote = quote || c < '!';
     if (i) line += ' ';
     line += quote ? "\"" + arg + "\"" : arg;
@@ -136,8 +148,10 @@ int main(int argc, char** argv) {
 
   GenericWindow window(title);
   window.hide();
-  instance.Listen(
-      [&window](const std::string&) { win::PostMessage(&window, win::WM_COPYDATA, 0, 0); });
+  instance.Listen([&window](const std::string& line) {
+    OpenHandedCommandLine(line.c_str());
+    win::PostMessage(&window, win::WM_COPYDATA, 0, 0);
+  });
   auto displayChanged = [&window] { win::PostMessage(&window, win::WM_DISPLAYCHANGE, 0, 0); };
   for (QScreen* s : QGuiApplication::screens())
     QObject::connect(s, &QScreen::geometryChanged, &window, displayChanged);

@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/app/globals.h"
@@ -223,7 +224,7 @@ void TBauteilEditor::LoadComponent(TBauteil& c) {
   const std::size_t first = page.Elements.size();
   page.LoadElements(*CopyStream);
   for (std::size_t i = first; i < page.Elements.size(); ++i) page.Elements[i]->MoveBy(PlaceOffset);
-  PreparePinLabels({});
+  PreparePinLabels({}, {});
 
   page.PageWidth = 300;
   page.PageHeight = 300;
@@ -326,18 +327,35 @@ std::vector<std::pair<std::string, std::string>> TBauteilEditor::HeldPinTexts() 
   return held;
 }
 
-void TBauteilEditor::PreparePinLabels(
-    const std::vector<std::pair<std::string, std::string>>& held) {
+std::vector<std::uint64_t> TBauteilEditor::PinLabelSerials() const {
+  std::vector<std::uint64_t> serials;
+  if (!EditPage) return serials;
+  ForEachDeep(EditPage->Elements, [&](TElement& e) {
+    if (e.Kind == ekKontakt) serials.push_back(e.Serial);
+  });
+  return serials;
+}
+
+void TBauteilEditor::PreparePinLabels(const std::vector<std::pair<std::string, std::string>>& held,
+                                      const std::vector<std::uint64_t>& prepared) {
   if (!EditPage) return;
   bool changed = false;
+  // Labels of one name take that name's texts in turn, in page order; once those are taken,
+  // the last one again (a pasted copy).
+  std::vector<bool> taken(held.size(), false);
   ForEachDeep(EditPage->Elements, [&](TElement& e) {
     if (e.Kind != ekKontakt) return;
+    if (std::find(prepared.begin(), prepared.end(), e.Serial) != prepared.end()) return;
     auto& k = static_cast<TKontakt&>(e);
-    if (k.Framed) return;  // prepared already
     k.Framed = true;
     k.PinText = k.Text;
-    for (const auto& [name, text] : held) {
-      if (name == k.PinName) k.PinText = text;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      if (held[i].first != k.PinName) continue;
+      k.PinText = held[i].second;
+      if (!taken[i]) {
+        taken[i] = true;
+        break;
+      }
     }
     k.SetText(k.PinName);
     changed = true;
@@ -349,8 +367,9 @@ template <typename F>
 void TBauteilEditor::WithPinTextsKept(F step) {
   if (!EditPage) return;
   const auto held = HeldPinTexts();
+  const auto prepared = PinLabelSerials();
   step(*EditPage);
-  PreparePinLabels(held);
+  PreparePinLabels(held, prepared);
   MarkPlaceholders();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drawing/app/mainwindow.h"
 #include "drawing/model/geometry.h"
@@ -63,9 +65,12 @@ class TBauteilEditor : public TForm1 {
   void AdaptForm();
   // Pin labels read from a record show their names while the editor works; their own texts are
   // kept aside. Labels that come back from undo, redo or the clipboard take their texts from
-  // `held` (name to text) when it knows their name.
-  void PreparePinLabels(const std::vector<std::pair<std::string, std::string>>& held);
+  // `held` (name to text) when it knows their name. The labels of `prepared` (serials) are done
+  // already; a pasted label is framed by the page, so the frame does not tell.
+  void PreparePinLabels(const std::vector<std::pair<std::string, std::string>>& held,
+                        const std::vector<std::uint64_t>& prepared);
   std::vector<std::pair<std::string, std::string>> HeldPinTexts() const;
+  std::vector<std::uint64_t> PinLabelSerials() const;
   template <typename F>
   void WithPinTextsKept(F step);
 

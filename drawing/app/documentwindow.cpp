@@ -94,18 +94,15 @@ void Apply(TEditor& page, TPageRecord&& r) {
   }
 }
 
-// The library view is not part of this window yet: library mode is refused.
-[[noreturn]] void NoLibraryView() {
-  throw vcl::EStreamError(English() ? "The library view is not available."
-                                    : "Die Bibliotheksansicht ist nicht vorhanden.");
-}
-
 }  // namespace
 
 // ---- Writing ----
 
 void TForm1::WritePageRecord(vcl::TStream& s, int index, bool Library) {
-  if (Library) NoLibraryView();
+  if (Library) {
+    WriteLibraryPageRecord(s);  // library_panel.cpp
+    return;
+  }
   if (index < 0 || index >= int(Pages.size())) throw vcl::EWriteError("No such page");
   TEditor& page = *Pages[std::size_t(index)];
   // The page shown keeps its scroll positions in the scroll box.
@@ -119,7 +116,10 @@ void TForm1::WritePageRecord(vcl::TStream& s, int index, bool Library) {
 namespace {
 
 void WriteBody(TForm1& w, vcl::TStream& f, bool library, bool singlePage, bool background) {
-  if (library) NoLibraryView();
+  if (library) {
+    w.WriteLibraryPage(f);  // library_panel.cpp
+    return;
+  }
   if (!w.CurrentPage || w.Pages.empty()) throw vcl::EWriteError("There is no page to write");
   if (background) {
     w.CurrentPage->SaveBackgroundBlock(f, FileMagic);
@@ -165,7 +165,10 @@ bool TForm1::WriteDrawingFile(const std::string& fileName, bool Library, bool Si
 // ---- Reading ----
 
 void TForm1::ReadPageRecord(vcl::TStream& s, bool Library) {
-  if (Library) NoLibraryView();
+  if (Library) {
+    ReadLibraryPageRecord(s);  // library_panel.cpp
+    return;
+  }
   TPageRecord r;
   r.Fields = ReadPageFields(s);
   // The new page is the last tab and the current page; its elements carry its events.
@@ -279,11 +282,12 @@ class Added {
 bool TForm1::ReadDrawingFile(const std::string& fileName, bool Library, bool SinglePage,
                              bool Background) {
   TAutoSave::Suspension reading(AutoSave);
+  // A library page goes into the library view only; the drawing's pages are not touched.
+  if (Library) return ReadLibraryPage(fileName);  // library_panel.cpp
   FileVersion = CurrentFileVersion;
   const bool plainDrawing = !Library && !SinglePage && !Background;
   ShownAgain shown(ScrollBox_Editor, plainDrawing);
   try {
-    if (Library) NoLibraryView();
     vcl::TFileStream f(fileName, vcl::fmOpenRead);
     if (Background) {
       if (!CurrentPage) throw vcl::EReadError("There is no page to read the form into");

@@ -423,6 +423,27 @@ const std::map<std::string, Painter>& Painters() {
          p.setBrush(kPaper);
          p.drawEllipse(11, 7, 6, 6);
        }},
+      // The library view's descriptions as hover hints (on) or as captions in the cells (off).
+      {"HINT_ON",
+       [](QPainter& p) {
+         p.setPen(kInk);
+         p.setBrush(QColor(255, 255, 225));
+         p.drawRect(2, 3, 15, 10);
+         QPolygon tail;
+         tail << QPoint(5, 13) << QPoint(5, 17) << QPoint(9, 13);
+         p.drawPolygon(tail);
+         p.drawLine(5, 6, 14, 6);
+         p.drawLine(5, 9, 11, 9);
+       }},
+      {"HINT_OFF",
+       [](QPainter& p) {
+         p.setPen(kInk);
+         p.setBrush(kPaper);
+         p.drawRect(3, 2, 13, 11);
+         p.setPen(kBlue);
+         p.drawLine(5, 15, 14, 15);
+         p.drawLine(6, 17, 13, 17);
+       }},
   };
   return painters;
 }

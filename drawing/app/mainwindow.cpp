@@ -2,6 +2,8 @@
 #include "drawing/app/component_editor.h"
 
 #include "drawing/app/rulers.h"
+#include "drawing/editor/bibo.h"
+#include "drawing/editor/dialog.h"
 #include "platform/vcl/paths.h"
 
 #include <QAction>
@@ -93,6 +95,8 @@ TForm1::TForm1(TRole role, QWidget* parent) : QMainWindow(parent), role_(role) {
   ConnectEditCommands();
   ConnectPrintCommands();
   ConnectScrolling();
+  ConnectSearchCommands();
+  ConnectLibraryPanel();
   FormCreate();
 }
 
@@ -236,7 +240,7 @@ void TForm1::BuildLibraryPanel() {
     b->setEnabled(false);  // the library panel's commands come with the library pages
     row->addWidget(b);
   }
-  row->addStretch(1);
+  row->setStretchFactor(SB_BiboEintrag, 1);  // the folder's name takes the room left
   v->addLayout(row);
   CB_BiboHint = new QCheckBox(Bibo_panel);
   CB_BiboHint->setObjectName("CB_BiboHint");
@@ -747,7 +751,9 @@ void TForm1::FormCreate() {
   RulerFont = std::make_unique<QFont>("Arial");  // 12: drawn turned by 90 degrees
   RulerFont->setPixelSize(12);
   RulerFont->setWeight(QFont::Normal);
-  FileName.clear();  // 15
+  CreateLibraryView();                         // 13
+  if (IsMainWindow()) ListLibraryPageNames();  // 14: the component editor has no library panel
+  FileName.clear();                            // 15
   UpdateCaption();
   vcl::Application().HelpFile = FindProgramFile("TARVO50.CHM");  // 16
   vcl::Application().HelpMissingText = tarvo::English()
@@ -759,6 +765,7 @@ void TForm1::FormCreate() {
           [this](int index) { Blatt_TabsChange(index); });
   // Help requests reach the program's main window, also from dialogs of the component editor.
   if (IsMainWindow()) vcl::Application().OnContextHelp = [this](int id) { ContextHelp(id); };
+  if (IsMainWindow()) SetHelpRequestHandler([](int id) { vcl::Application().SendContextHelp(id); });
   if (IsMainWindow()) vcl::Application().OnIdle = [this] { CursorLeftDrawing(); };
   if (IsMainWindow()) SetProgramStartValues();          // 17
   setWindowState(windowState() | Qt::WindowMaximized);  // 19
@@ -770,6 +777,7 @@ void TForm1::FormCreate() {
       win::MessageBox(this, e.what(), "Tarvo", win::MB_OK | win::MB_ICONEXCLAMATION);
     }
   }
+  UpdateLibraryHintGlyph();
   UpdateGridCaptureGlyph();
   PaintLinePresetGlyph();
   PaintFillPresetGlyph();
@@ -865,6 +873,8 @@ void TForm1::FormClose() {
   CurrentPage = nullptr;
   for (TEditor* page : Pages) delete page;
   Pages.clear();
+  delete LibraryView;
+  LibraryView = nullptr;
   RulerFont.reset();
   ClipboardStream.reset();
   TransferStream.reset();
@@ -872,6 +882,7 @@ void TForm1::FormClose() {
   // The user's help window stays while a component editor closes.
   if (IsMainWindow()) vcl::Application().HelpQuit();
   if (vcl::Application().OnContextHelp && IsMainWindow()) vcl::Application().OnContextHelp = {};
+  if (IsMainWindow()) SetHelpRequestHandler({});
   if (IsMainWindow()) vcl::Application().OnIdle = {};
   LibraryFolders.clear();
   SettingsFile.reset();
@@ -1089,8 +1100,8 @@ void TForm1::LoadSettings() {
     Splitter1->setSizes(sizes);
   }
   Bibo_panel->resize(s.BiboW, Bibo_panel->height());
-  LibraryFolders = s.LibraryFolders;
-  ActiveLibraryFolder = s.BiboEintragAktiv;
+  // 8, 9, 10: the active folder, the page shown, the view's columns and captions.
+  ApplyLibrarySettings(s);
   // 11: the presets.
   LineDefault = s.LineDefault;
   FillDefault = s.FillDefault;
@@ -1125,10 +1136,7 @@ TSettings TForm1::GatherSettings() const {
   s.LoadBMPDir = LoadBMPDir;
   s.SaveBMPDir = SaveBMPDir;
   s.MRU = MRUList.Items();
-  s.LibraryFolders = LibraryFolders;
-  s.BiboEintragAktiv = ActiveLibraryFolder;
-  // The library page and the view's layout stay as read until the library panel lists pages.
-  if (CB_Bibo->count() > 0) s.BiboAktiv = CB_Bibo->currentIndex();
+  GatherLibrarySettings(s);
   s.LineDefault = LineDefault;
   s.FillDefault = FillDefault;
   return s;

@@ -35,6 +35,7 @@ class TScrollBoxEx;
 
 namespace tarvo {
 
+class TBauteil;
 class TEditor;
 class TBibo;
 class TInfoDlg;
@@ -147,6 +148,19 @@ class TForm1 : public QMainWindow {
   // Enables the editing commands' items and buttons and binds them.
   void ConnectEditCommands();
 
+  // The search window's work on the drawing (search.cpp), renumbering and the components list
+  // over pages (renumber.cpp). FindSearchHit checks that a hit row's page and component still
+  // exist; it answers false, after saying so, when either is gone.
+  void TB_SucheClick();
+  void SearchComponents();
+  bool FindSearchHit(int row, TBauteil*& component, TEditor*& page);
+  void GotoSearchHit(int row);
+  void UpdateSearchHitValue(int row);
+  void TB_AutoNumClick();
+  void TB_SListClick();
+  // Enables the search, renumbering and list commands and binds them.
+  void ConnectSearchCommands();
+
   // Menu and button state (menustate.cpp).
   void SelectionChanged(TEditor* sender);
   void SetMenuStateForEditing(TEditor* sender);
@@ -231,6 +245,50 @@ class TForm1 : public QMainWindow {
   TPalette CreateScreenPalette() const;
   // Binds the file and page commands to their menu items, buttons and timer.
   void ConnectDocumentCommands();
+
+  // The library panel and its page files (library_panel.cpp).
+  void CreateLibraryView();    // the view in ScrollBox_Bibo, with its events
+  void ConnectLibraryPanel();  // binds the panel's buttons, combo box and menus
+  void CheckLibraryFolder(int index);
+  void ScanLibraryFolder();
+  // The listing alone, quietly: at start, before the settings choose the folder and the page.
+  void ListLibraryPageNames();
+  void CB_BiboChange();
+  void SaveLibraryPage();
+  void LoadLibraryPage(const std::string& fileName);
+  void NeueSeiteerstellen1Click();
+  void Seiteumbenennen1Click();
+  void Seitelschen1Click();
+  void Information1Click();
+  void BauteilBiboCopyClick();
+  void BiboPopupClick(int tag);
+  void Bibo_PopupPopup();
+  void Einstellungen1Click();
+  void UpdateLibraryMenus();
+  void SB_BiboSeiteUpClick();
+  void SB_BiboSeiteDownClick();
+  void SB_BiboSpaltenPlusClick();
+  void SB_BiboSpaltenMinusClick();
+  void SB_HintClick();
+  void CB_BiboHintClick();
+  void UpdateLibraryHintGlyph();
+  void SB_BiboEintragClick();
+  void ScrollBox_BiboResize();
+  void InsertFromLibrary(QObject* target);
+  // The library part of the settings: steps 8 to 10 of reading them, and what is written.
+  void ApplyLibrarySettings(const TSettings& s);
+  void GatherLibrarySettings(TSettings& s) const;
+  // The library page file of the selected CB_Bibo item, empty when none is selected.
+  std::string LibraryPageFile() const;
+  // The library mode of the drawing files.
+  void WriteLibraryPage(vcl::TStream& s);
+  void WriteLibraryPageRecord(vcl::TStream& s);
+  bool ReadLibraryPage(const std::string& fileName);  // reports a failure; false then
+  void ReadLibraryPageRecord(vcl::TStream& s);
+  // The page shown in the library view was read whole; only such a page is written back.
+  bool LibraryPageLoaded = false;
+  // The zoom the page file holds: the view's own zoom changes with every cell it draws.
+  float LibraryPageZoom = 1.0f;
 
   // Recent files shown before File > Exit.
   void RefreshRecentFilesMenu();

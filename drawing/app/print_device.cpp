@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/gdi/cp1252.h"
 #include "platform/gdi/printer.h"
 #include "platform/vcl/paths.h"
 #include "platform/win/modal.h"
@@ -22,6 +23,10 @@ void TSystemPrintDevice::NameFile(const std::string& path) {
   if (!path.empty()) {
     const QFileInfo drawing(vcl::PathToQString(path));
     name = drawing.dir().filePath(drawing.completeBaseName() + ".pdf");
+    // A drawing named like its printout keeps its name whole: the printout must not replace it.
+    if (QDir::cleanPath(QFileInfo(name).absoluteFilePath()) ==
+        QDir::cleanPath(drawing.absoluteFilePath()))
+      name = drawing.absoluteFilePath() + ".pdf";
   }
   ownName_ = vcl::QStringToPath(name);
   printer_->SetOutputFileName(ownName_);
@@ -60,8 +65,8 @@ TPrinterMetrics TSystemPrintDevice::Metrics() {
 std::string TSystemPrintDevice::Name() {
   QPrinter& q = printer_->QtPrinter();
   if (printer_->PrintsToFile())
-    return ("PDF: " + QFileInfo(q.outputFileName()).fileName()).toStdString();
-  return q.printerName().toStdString();
+    return gdi::QStringToCp1252("PDF: " + QFileInfo(q.outputFileName()).fileName());
+  return gdi::QStringToCp1252(q.printerName());
 }
 
 bool TSystemPrintDevice::Portrait() {
@@ -86,7 +91,7 @@ gdi::Canvas* TSystemPrintDevice::BeginJob(const std::string& title) {
     printer_->NewPage();
     return &printer_->Canvas();
   }
-  printer_->SetTitle(title);
+  printer_->SetTitle(gdi::Cp1252ToQString(title).toStdString());
   if (!printer_->BeginDoc()) return nullptr;
   runStarted_ = inRun_;
   return &printer_->Canvas();

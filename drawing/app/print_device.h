@@ -21,14 +21,14 @@ class TPrintDevice {
   virtual ~TPrintDevice() = default;
 
   virtual TPrinterMetrics Metrics() = 0;
-  // The printer's name as the user knows it.
+  // The printer's name as the user knows it (Windows-1252, as the windows' texts).
   virtual std::string Name() = 0;
   virtual bool Portrait() = 0;
   virtual void SetPortrait(bool portrait) = 0;
   // The print dialog; true when the user confirmed it.
   virtual bool SetupDialog(QWidget* owner) = 0;
-  // Starts a job of one page and answers its canvas (origin at the printable area's top-left
-  // corner, in printer dots), or null when the printer cannot be opened.
+  // Starts a job of one page, titled in Windows-1252, and answers its canvas (origin at the
+  // printable area's top-left corner, in printer dots), or null when the printer cannot be opened.
   virtual gdi::Canvas* BeginJob(const std::string& title) = 0;
   virtual void EndJob() = 0;
   // Jobs between these two are one run of printing. A printer takes each job by itself; a file

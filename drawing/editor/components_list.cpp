@@ -1,6 +1,7 @@
 // The components list (bill of materials) of one or more pages and its window.
 #include "drawing/editor/components_list.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -9,6 +10,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -16,6 +20,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,6 +31,7 @@
 #include "drawing/model/designator.h"
 #include "drawing/model/globals.h"
 #include "platform/gdi/cp1252.h"
+#include "platform/gdi/printer.h"
 #include "platform/vcl/stream.h"
 #include "platform/win/modal.h"
 
@@ -37,6 +43,8 @@ constexpr int HelpComponentsList = 5700;
 // Where a block of RichEdit keeps its indent and tabs in points, so they come back exactly.
 constexpr int IndentProperty = QTextFormat::UserProperty + 1;
 constexpr int TabsProperty = QTextFormat::UserProperty + 2;
+// A components list is a few kilobytes; a file far larger is not read.
+constexpr qint64 MaxRtfFileBytes = 8 << 20;
 
 std::string Escaped(const std::string& text) {
   static const char* hex = "0123456789abcdef";
@@ -138,9 +146,6 @@ TSListForm::TSListForm(QWidget* parent) : TTarvoDialog(parent, HelpComponentsLis
   B_Print = new QPushButton(QStringLiteral("&Drucken..."), this);
   B_Kopieren = new QPushButton(QStringLiteral("&Zwischenablage"), this);
   BitBtn4 = new QPushButton(QStringLiteral("S&chlie\u00DFen"), this);
-  // Reading rich-text files and printing are not built yet: the buttons stay disabled.
-  B_Open->setEnabled(false);
-  B_Print->setEnabled(false);
   GroupBox1 = new QGroupBox(QStringLiteral("Rand f\u00FCr Ausdruck"), this);
   Label1 = new QLabel(QStringLiteral("Oben:"), GroupBox1);
   SE_Oben = new QSpinBox(GroupBox1);
@@ -192,7 +197,9 @@ TSListForm::TSListForm(QWidget* parent) : TTarvoDialog(parent, HelpComponentsLis
   connect(RB_Werte, &QCheckBox::clicked, this, [this] { RB_WerteClick(); });
   connect(RB_Anzahl, &QRadioButton::clicked, this, [this] { RB_WerteClick(); });
   connect(RB_Alphabet, &QRadioButton::clicked, this, [this] { RB_WerteClick(); });
+  connect(B_Open, &QPushButton::clicked, this, [this] { B_OpenClick(); });
   connect(B_Save, &QPushButton::clicked, this, [this] { B_SaveClick(); });
+  connect(B_Print, &QPushButton::clicked, this, [this] { B_PrintClick(); });
   connect(B_Kopieren, &QPushButton::clicked, this, [this] { B_KopierenClick(); });
   connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
   connect(RichEdit, &QTextEdit::textChanged, this, [this] { RichEditChange(); });
@@ -219,18 +226,18 @@ void TSListForm::SetSprache() {
   RB_Alphabet->setText(QStringLiteral("&Alphabetical"));
 }
 
-void TSListForm::SetList(const std::vector<TListParagraph>& paragraphs) {
-  RichEdit->clear();
-  QTextCursor cursor(RichEdit->document());
+void FillListDocument(QTextDocument& doc, const std::vector<TListParagraph>& paragraphs,
+                      double pixelsPerPoint) {
+  doc.clear();
+  QTextCursor cursor(&doc);
   bool first = true;
   for (const auto& p : paragraphs) {
     QTextBlockFormat block;
-    // Points on the screen at 96 pixels per inch.
-    block.setLeftMargin(p.Indent * 96.0 / 72.0);
+    block.setLeftMargin(p.Indent * pixelsPerPoint);
     QList<QTextOption::Tab> tabs;
     QVariantList tabPoints;
     for (int t : p.Tabs) {
-      tabs.append(QTextOption::Tab(t * 96.0 / 72.0, QTextOption::LeftTab));
+      tabs.append(QTextOption::Tab(t * pixelsPerPoint, QTextOption::LeftTab));
       tabPoints.append(t);
     }
     block.setTabPositions(tabs);
@@ -254,6 +261,11 @@ void TSListForm::SetList(const std::vector<TListParagraph>& paragraphs) {
     }
     cursor.insertText(gdi::Cp1252ToQString(p.Text), chars);
   }
+}
+
+void TSListForm::SetList(const std::vector<TListParagraph>& paragraphs) {
+  // Points on the screen at 96 pixels per inch.
+  FillListDocument(*RichEdit->document(), paragraphs, 96.0 / 72.0);
   RichEdit->verticalScrollBar()->setValue(0);
 }
 
@@ -314,12 +326,105 @@ void TSListForm::B_SaveClick() {
   dlg.setNameFilter(QStringLiteral("*.RTF *.rtf"));
   dlg.setDefaultSuffix(QStringLiteral("RTF"));
   if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  const std::string path = QFile::encodeName(dlg.selectedFiles().front()).toStdString();
-  if (!SaveToFile(path)) {
+  const QString chosen = dlg.selectedFiles().front();
+  if (!SaveToFile(QFile::encodeName(chosen).toStdString())) {
+    // The message is Windows-1252 text; the path is named as the user chose it.
+    const std::string shown = gdi::QStringToCp1252(chosen);
     const std::string text = Language == 1
-                                 ? "The file " + path + " could not be written."
-                                 : "Die Datei " + path + " konnte nicht geschrieben werden.";
+                                 ? "The file " + shown + " could not be written."
+                                 : "Die Datei " + shown + " konnte nicht geschrieben werden.";
     win::MessageBox(this, text, "Tarvo", win::MB_OK | win::MB_ICONERROR);
+  }
+}
+
+bool TSListForm::LoadFromFile(const std::string& path, std::string* error) {
+  QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = "cannot be opened";
+    return false;
+  }
+  if (file.size() > MaxRtfFileBytes) {
+    if (error) *error = "too large";
+    return false;
+  }
+  const QByteArray bytes = file.read(MaxRtfFileBytes + 1);
+  const auto list = ReadRtf(std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
+  if (!list) return false;
+  SetList(*list);
+  return true;
+}
+
+void TSListForm::B_OpenClick() {
+  QFileDialog dlg(this);
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  dlg.setSizeGripEnabled(true);
+  dlg.setNameFilter(QStringLiteral("*.RTF *.rtf"));
+  dlg.setDefaultSuffix(QStringLiteral("RTF"));
+  if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+  const QString chosen = dlg.selectedFiles().front();
+  if (!LoadFromFile(QFile::encodeName(chosen).toStdString())) {
+    const std::string shown = gdi::QStringToCp1252(chosen);
+    const std::string text = Language == 1 ? "The file " + shown + " could not be read."
+                                           : "Die Datei " + shown + " konnte nicht gelesen werden.";
+    win::MessageBox(this, text, "Tarvo", win::MB_OK | win::MB_ICONERROR);
+  }
+}
+
+bool TSListForm::PrintTo(QPrinter& printer) {
+  const std::vector<TListParagraph> list = List();
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const int dpiX = printer.logicalDpiX();
+  const int dpiY = printer.logicalDpiY();
+  const int left = int(std::nearbyint(SE_Links->value() / 25.4 * dpiX));
+  const int top = int(std::nearbyint(SE_Oben->value() / 25.4 * dpiY));
+  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double width = std::max(page.width() - left, 1);
+  const double height = std::max(page.height() - top, 1);
+  QTextDocument doc;
+  doc.documentLayout()->setPaintDevice(&printer);
+  doc.setDocumentMargin(0);
+  FillListDocument(doc, list, dpiX / 72.0);
+  doc.setPageSize(QSizeF(width, height));
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    if (i > 0) printer.newPage();
+    painter.save();
+    painter.translate(left, top - i * height);
+    doc.drawContents(&painter, QRectF(0, i * height, width, height));
+    painter.restore();
+  }
+  painter.end();
+  return true;
+}
+
+void TSListForm::B_PrintClick() {
+  gdi::Printer printer;
+  printer.SetPortrait(true);
+  printer.QtPrinter().setDocName(Language == 1 ? QStringLiteral("Components list")
+                                               : QStringLiteral("St\u00FCckliste"));
+  if (gdi::Printer::HasSystemPrinter()) {
+    QPrintDialog dlg(&printer.QtPrinter(), this);
+    if (win::ExecModal(dlg) != QDialog::Accepted) return;
+  } else {
+    // Without a printer the list goes into a PDF file of the user's choice.
+    QFileDialog dlg(this);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(QStringLiteral("*.PDF *.pdf"));
+    dlg.setDefaultSuffix(QStringLiteral("pdf"));
+    if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    printer.QtPrinter().setOutputFormat(QPrinter::PdfFormat);
+    printer.QtPrinter().setOutputFileName(dlg.selectedFiles().front());
+  }
+  if (!PrintTo(printer.QtPrinter())) {
+    win::MessageBox(this,
+                    Language == 1 ? "The components list could not be printed."
+                                  : "Die St\xFC"
+                                    "ckliste konnte nicht gedruckt werden.",
+                    "Tarvo", win::MB_OK | win::MB_ICONERROR);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDateTime>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drawing/editor/dialog.h"
@@ -14,6 +16,8 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStatusBar;
+class QPrinter;
+class QTextDocument;
 class QTextEdit;
 
 namespace tarvo {
@@ -54,6 +58,17 @@ class TListText {
 // The rich-text file of a list: Arial in the font table, black in the colour table, sizes in half
 // points, indents and tabs in twips, texts Windows-1252 with bytes above 127 as \'hh.
 std::string WriteRtf(const std::vector<TListParagraph>& paragraphs);
+
+// The paragraphs of a rich-text file: text, the font of each paragraph's first character, left
+// indent and tab stops. Unknown control words and destinations without text are passed over;
+// nothing when the bytes are no rich text or exceed the reader's bounds (error says why).
+std::optional<std::vector<TListParagraph>> ReadRtf(std::string_view bytes,
+                                                   std::string* error = nullptr);
+
+// Puts the paragraphs into doc, replacing what it held, with pixelsPerPoint device pixels to a
+// point for indents and tab stops.
+void FillListDocument(QTextDocument& doc, const std::vector<TListParagraph>& paragraphs,
+                      double pixelsPerPoint);
 
 // The clock the header reads; tests set a fixed one. Empty means the system clock.
 inline std::function<QDateTime()> ComponentsListClock;
@@ -99,10 +114,20 @@ class TSListForm : public TTarvoDialog {
   // Writes the list as rich text to the chosen file; a failed write says so and keeps the file
   // that was there.
   void B_SaveClick();
+  // Loads a rich-text file into RichEdit; a file that cannot be read says so and keeps the list.
+  void B_OpenClick();
+  // Prints the list on the chosen printer, or into a PDF file where the system has no printer.
+  void B_PrintClick();
   void B_KopierenClick();
   void RichEditChange();
   // Saves to path without a dialog; false when it could not be written.
   bool SaveToFile(const std::string& path);
+  // Loads path without a dialog; false (RichEdit unchanged) when it is no readable rich text,
+  // with the reason in error.
+  bool LoadFromFile(const std::string& path, std::string* error = nullptr);
+  // Prints what RichEdit holds, pages as needed, within the margins of SE_Oben and SE_Links;
+  // false when the printer could not be started.
+  bool PrintTo(QPrinter& printer);
 };
 
 // The one components list window; made on first use.

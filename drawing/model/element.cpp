@@ -6,6 +6,11 @@ namespace tarvo {
 
 TElement::~TElement() = default;
 
+std::uint64_t TElement::NextSerial() {
+  static std::uint64_t last = 0;  // elements live on the user-interface thread only
+  return ++last;
+}
+
 bool TElement::HitTest(gdi::Canvas& canvas, std::int32_t x, std::int32_t y) {
   return GetRegion(canvas).Contains(x, y);
 }

@@ -102,6 +102,9 @@ class TElement {
   bool Scratch = false;
   bool Selected = false;
   bool Background = false;
+  // A number no other element of this run had before, so a reference kept past the element's
+  // life (a search hit) can tell it from an element later made at the same address.
+  const std::uint64_t Serial;
 
   // Virtual operations, in their fixed order.
   virtual ~TElement();  // Done
@@ -144,7 +147,9 @@ class TElement {
   std::array<std::uint8_t, 6> CommonFiller{};
 
  protected:
-  explicit TElement(TElementKind kind) : Kind(kind) {}
+  explicit TElement(TElementKind kind) : Kind(kind), Serial(NextSerial()) {}
+
+  static std::uint64_t NextSerial();
 
   // PenWidth as used for geometry: a negative stored width counts as 0.
   std::int32_t UsedPenWidth() const { return PenWidth < 0 ? 0 : PenWidth; }

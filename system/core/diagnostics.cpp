@@ -181,7 +181,11 @@ bool DiagnosticsParseLogCode(const std::string& text, std::uint32_t& code) {
 bool DiagnosticsWanted(const std::string& programFolder) {
   bool mode = false;
   if (GetRegOption(nullptr, "DiagnosticMode", mode) && mode) return true;
-  return ::access((programFolder + "/magic.txt").c_str(), F_OK) == 0;
+  // The file only has to open for reading; its content means nothing.
+  std::FILE* magic = std::fopen((programFolder + "/magic.txt").c_str(), "r");
+  if (!magic) return false;
+  std::fclose(magic);
+  return true;
 }
 
 std::string SysInfoTemplate(const std::string& programFolder) {

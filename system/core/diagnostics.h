@@ -53,7 +53,7 @@ LQ_API bool SysInfoWrite(const std::string& text, const std::string& path, SysIn
 LQ_API bool DiagnosticsParseLogCode(const std::string& text, std::uint32_t& code);
 
 // Whether the diagnostics dialog is due at start: the option "DiagnosticMode" is true or a file
-// "magic.txt" exists in the program folder.
+// "magic.txt" in the program folder opens for reading.
 LQ_API bool DiagnosticsWanted(const std::string& programFolder);
 
 // The template of the system information file for the given program folder: the notice, the

@@ -314,6 +314,56 @@ bool RegKey::Set(const char* name, std::uint32_t type, const void* data, std::si
   });
 }
 
+namespace {
+
+// The part of `path` below `parent` ("" when it is not below it); the empty parent is the root.
+std::string Below(const std::string& path, const std::string& parent) {
+  if (parent.empty()) return path;
+  if (path.size() <= parent.size() + 1 || path[parent.size()] != '\\') return {};
+  return SameText(path.substr(0, parent.size()), parent) ? path.substr(parent.size() + 1)
+                                                         : std::string();
+}
+
+}  // namespace
+
+bool RegKey::Exists() {
+  std::vector<std::string> names;
+  return Subkeys(names);
+}
+
+bool RegKey::Subkeys(std::vector<std::string>& names) {
+  if (root_ != RegRoot::CurrentUser) return false;
+  Store store;
+  if (!Load(store)) return false;
+  bool found = path_.empty() || FindKey(store, path_);
+  std::vector<std::string> out;
+  for (const Key& k : store.keys) {
+    const std::string rest = Below(k.path, path_);
+    if (rest.empty()) continue;
+    found = true;
+    const std::string name = rest.substr(0, rest.find('\\'));
+    if (name.empty()) continue;
+    if (std::none_of(out.begin(), out.end(),
+                     [&](const std::string& n) { return SameText(n, name); }))
+      out.push_back(name);
+  }
+  if (!found) return false;
+  names = std::move(out);
+  return true;
+}
+
+bool RegKey::Values(std::vector<std::pair<std::string, RegValue>>& values) {
+  std::vector<std::string> names;
+  if (!Subkeys(names)) return false;
+  Store store;
+  if (!Load(store)) return false;
+  std::vector<std::pair<std::string, RegValue>> out;
+  if (Key* key = FindKey(store, path_))
+    for (Value& v : key->values) out.emplace_back(v.name, std::move(v.value));
+  values = std::move(out);
+  return true;
+}
+
 bool GetRegOption(const char* subkey, const char* name, void* data, int size) {
   return size >= 0 && GetBlock(subkey, name, data, static_cast<std::size_t>(size));
 }

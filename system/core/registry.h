@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/core/export.h"
@@ -71,6 +72,13 @@ class RegKey {
   bool Query(const char* name, RegValue& value);
   bool Set(const char* name, std::uint32_t type, const void* data, std::size_t size);
   const std::string& Path() const { return path_; }
+
+  // Enumeration, which never creates the key: whether it exists (stored itself or as the parent
+  // of a stored key), the names of its direct subkeys and its values, both in stored order. False
+  // when the key does not exist or the store cannot be read.
+  bool Exists();
+  bool Subkeys(std::vector<std::string>& names);
+  bool Values(std::vector<std::pair<std::string, RegValue>>& values);
 
  private:
   RegRoot root_;

@@ -12,13 +12,17 @@
 
 #include "platform/win/modal.h"
 #include "system/core/browser.h"
+#include "system/core/diagnostics.h"
 #include "system/core/dirpath.h"
 #include "system/core/err.h"
 #include "system/core/str.h"
 #include "system/core/timer.h"
 #include "system/core/trace.h"
+#include "system/host/diagdlg.h"
 #include "system/host/host.h"
 #include "system/host/mainframe.h"
+#include "system/host/recent.h"
+#include "system/host/textdoc.h"
 #include "system/ui/msg.h"
 
 namespace {
@@ -90,6 +94,7 @@ std::vector<CommandLineToken> ParseCommandLine(const std::string& line) {
       i = j;
       if (!t.text.empty() && (t.text[0] == '-' || t.text[0] == '/')) {
         t.isFlag = true;
+        t.flagChar = t.text[0];
         t.text.erase(0, 1);
       }
     }
@@ -147,6 +152,8 @@ bool CSystemApp::InitInstance() {
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
   executableName_ = name;
 
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd)) startFolder_ = cwd;
   programFolder_ = DirProgramFolderFind();
   if (!programFolder_.empty() && ::chdir(programFolder_.c_str()) != 0) {
     // The working folder stays; files are then looked for where the process started.
@@ -158,6 +165,9 @@ bool CSystemApp::InitInstance() {
 
 int CSystemApp::StartupApp(HINSTANCE instance) {
   if (started_) return 1;  // a second request (the launcher's command 100) starts nothing again
+  // Support's diagnostics box: due since the library was loaded, shown now that the launcher's
+  // application object exists and a window can be made.
+  if (DiagnosticsWanted(programFolder_)) DiagnosticsDlgRun(nullptr);
   TraceInit();
   TraceNoteDate("Hello!");
   HostInstallSeams();
@@ -169,11 +179,7 @@ int CSystemApp::StartupApp(HINSTANCE instance) {
     delete frame;
     return 0;
   }
-  {
-    std::lock_guard lock(frameMutex_);
-    mainFrame_ = frame;
-    pingTarget_ = frame;
-  }
+  MainFrameSet(frame);
   Guarded("Exception in Startup", [this] { InitMainWindow(); });
   TskInit(instance);
   Guarded("Exception in Startup1", [this] { InitDocuments(); });
@@ -181,10 +187,20 @@ int CSystemApp::StartupApp(HINSTANCE instance) {
   return 1;
 }
 
+void CSystemApp::MainFrameSet(CMainFrame* frame) {
+  std::lock_guard lock(frameMutex_);
+  mainFrame_ = frame;
+  pingTarget_ = frame;
+}
+
 CMainFrame* CSystemApp::InitMainWindow() {
   // Never started embedded: the frame shows maximised.
   showCommand_ = 3;
   mainFrame_->ShowWithCommand(showCommand_);
+  HostRecentLoad();
+  HostDocumentCommandsInstall(mainFrame_);
+  PadSettingsLoad();
+  PadInstallCommands(mainFrame_);
   running_ = true;
   finished_ = false;
   ping_ = std::thread([this] { IdlePing(); });
@@ -197,7 +213,10 @@ void CSystemApp::InitDocuments() {
   for (void* t : templateQueue_)
     if (t != defaultTemplate_) templates_.push_back(t);
   templateQueue_.clear();
+  // The library's own document type after the modules' ones.
+  templates_.push_back(static_cast<CDocTemplate*>(&PadTemplate()));
   tokens_ = ParseCommandLine(commandLine_);
+  HostOpenCommandLine(commandLine_, startFolder_, true);
   mainFrame_->ShowWithCommand(showCommand_);
 }
 
@@ -272,6 +291,7 @@ int CSystemApp::ExitApp() {
   }
   pingWake_.notify_all();
   templates_.clear();
+  PadSettingsSave();
   int code = 0;
   if (!Guarded("Exception in ExitInstance", [] { NavShutdown(); })) code = -1;
   if (ping_.joinable()) ping_.join();
@@ -296,6 +316,12 @@ int PreTranslateMessage(win::MSG* message) {
                [&] { result = theApp().PreTranslate(message); }))
     return 0;
   return result;
+}
+
+void OpenHandedCommandLine(const char* commandLine) {
+  if (!commandLine || !theApp().Started()) return;
+  // A later start names its files as absolute paths (its own folder is not ours).
+  HostOpenCommandLine(commandLine, std::string(), false);
 }
 
 int ExitInstance() {

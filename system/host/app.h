@@ -21,11 +21,14 @@ LQ_API int Startup(HINSTANCE instance, HINSTANCE previous);
 LQ_API int Idle(long counter);
 LQ_API int PreTranslateMessage(win::MSG* message);
 LQ_API int ExitInstance();
+// A command line handed over by a later start of the program: the files it names are opened.
+LQ_API void OpenHandedCommandLine(const char* commandLine);
 
 // One parsed command line: the tokens after the program.
 struct CommandLineToken {
   std::string text;
   bool isFlag = false;
+  char flagChar = 0;  // the '-' or '/' a flag began with
   bool isLast = false;
 };
 // Splits a command line at characters below '!' (as unsigned bytes, so every byte from 0x80 up
@@ -62,10 +65,17 @@ class CSystemApp {
   const std::vector<CommandLineToken>& CommandLineTokens() const { return tokens_; }
 
   CMainFrame* MainFrame() const { return mainFrame_; }
+  // Makes `frame` the main frame (start-up; tests that need one without starting).
+  void MainFrameSet(CMainFrame* frame);
+  // Where the process was started (relative names of the command line are found there).
+  const std::string& StartFolder() const { return startFolder_; }
+  void* DefaultTemplate() const { return defaultTemplate_; }
   // The frame says it is going (its destructor).
   void MainFrameGone(CMainFrame* frame);
   bool Started() const { return started_; }
 
+  // True until the first File New has run.
+  bool firstNew = true;
   // Menu disabling.
   bool menusDisabled = false;
   std::vector<int> enabledCommands;
@@ -80,6 +90,7 @@ class CSystemApp {
   std::string executableFolder_;
   std::string programFolder_;
   std::string executableName_;
+  std::string startFolder_;
   std::vector<CommandLineToken> tokens_;
 
   void* defaultTemplate_ = nullptr;

@@ -17,8 +17,10 @@
 #include "platform/gdi/dib.h"
 #include "system/core/str.h"
 #include "system/core/trace.h"
+#include "system/host/about.h"
 #include "system/host/app.h"
 #include "system/host/host.h"
+#include "system/host/recent.h"
 #include "system/host/resources.h"
 #include "system/ui/winview.h"
 #include "system/ui/winwindow.h"
@@ -135,7 +137,7 @@ bool CMainFrame::LoadFrame(unsigned resourceId) {
   QAction* bar = AddCommand(view, "&Status Bar", kStatusBarId, this);
   bar->setCheckable(true);
   QMenu* help = menuBar()->addMenu("&Help");
-  AddCommand(help, "&About Lumicad Zuvu...", 57664, this);
+  HostHelpMenuBuild(help, this);
 
   mdi_ = new QMdiArea(this);
   setCentralWidget(mdi_);
@@ -173,7 +175,16 @@ void CMainFrame::ShowWithCommand(int showCommand) {
 }
 
 void CMainFrame::SetCommandHandler(unsigned id, std::function<void()> handler) {
+  SetCommandHandler(id, std::move(handler), {});
+}
+
+void CMainFrame::SetCommandHandler(unsigned id, std::function<void()> handler,
+                                   std::function<bool()> enabled) {
   handlers_[id] = std::move(handler);
+  if (enabled)
+    enablers_[id] = std::move(enabled);
+  else
+    enablers_.erase(id);
 }
 
 bool CMainFrame::OnCmdMsg(unsigned id, int code, void* extra, void* handlerInfo) {
@@ -239,7 +250,8 @@ bool CMainFrame::OnCmdMsg(unsigned id, int code, void* extra, void* handlerInfo)
       if (it == handlers_.end()) return;
       if (code == CN_UPDATE_COMMAND_UI) {
         auto* ui = static_cast<CCmdUI*>(extra);
-        if (ui) ui->Enable(true);
+        const auto enabler = enablers_.find(id);
+        if (ui) ui->Enable(enabler == enablers_.end() || enabler->second());
         if (ui && ui->action && id == kStatusBarId)
           ui->action->setChecked(statusBar()->isVisible());
         handled = true;
@@ -474,12 +486,13 @@ void CMainFrame::OnClose() {
     Guard("Exception CMainFrame::OnClose", [view] { view->BeforeCmd(); });
   }
   WritePlacement();
-  // No document is open that could refuse; the modules are asked.
-  if (!theApp().QueryExit()) {
+  // The documents are asked first, then the modules.
+  if (!HostDocumentsSaveModified() || !theApp().QueryExit()) {
     closing_ = false;  // refused: window updates go on
     return;
   }
   hide();
+  HostDocumentsCloseAll();
   if (mdi_) mdi_->closeAllSubWindows();
   closeApproved_ = true;
   QMainWindow::close();

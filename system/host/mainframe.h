@@ -94,8 +94,13 @@ class LQ_API CMainFrame : public QMainWindow, public CCmdTarget, public LqMessag
   bool PreTranslateMessage(win::MSG* message) override;
   // Update requests for every menu command and bar button (the class library's idle work).
   void UpdateCommandUI();
-  // The frame's own command handlers.
+  // The frame's own command handlers; `enabled` answers the command's update state (without it
+  // the command is enabled).
   void SetCommandHandler(unsigned id, std::function<void()> handler);
+  void SetCommandHandler(unsigned id, std::function<void()> handler,
+                         std::function<bool()> enabled);
+  // The area of the document windows.
+  QMdiArea* MdiArea() const { return mdi_; }
 
   // Progress in the status bar.
   void MainFrameProgress(long done, long total);
@@ -138,6 +143,7 @@ class LQ_API CMainFrame : public QMainWindow, public CCmdTarget, public LqMessag
   bool progressDone_ = false;
   long progressDivisor_ = 1;
   std::map<unsigned, std::function<void()>> handlers_;
+  std::map<unsigned, std::function<bool()>> enablers_;
   std::vector<QPointer<QWidget>> routingBars_;
   std::vector<QPointer<QWidget>> disabledControls_;
   std::vector<QPointer<QAction>> disabledActions_;

@@ -1,5 +1,6 @@
 // The managers of the library's subsystems, started and stopped by the module host in a fixed
 // order. A subsystem that is not part of the library has no step here.
+#include "system/core/dialogs.h"
 #include "system/core/dirpath.h"
 #include "system/core/ini.h"
 #include "system/core/notify.h"
@@ -53,6 +54,7 @@ void HostManagersInit() {
     WinModuleInit();
     PicResourceLoaderSet(PictureResource);
   });
+  Step("DlgModuleInit", [] { DlgModuleInit(); });
   Step("NotModuleInit", [] { NotModuleInit(); });
   Step("TmrModuleInit", [] { TmrModuleInit(); });
   Step("PrfModuleInit", [] { PrfModuleInit(); });
@@ -67,6 +69,7 @@ void HostManagersExit() {
   Step("PrfModuleExit", [] { PrfModuleExit(); });
   Step("TmrModuleExit", [] { TmrModuleExit(); });
   Step("NotModuleExit", [] { NotModuleExit(); });
+  Step("DlgModuleExit", [] { DlgModuleExit(); });
   Step("WinModuleExit", [] { WinModuleExit(); });
   Step("PrtModuleExit", [] { PrtModuleExit(); });
   Step("MenModuleExit", [] {

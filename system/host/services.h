@@ -24,6 +24,8 @@ LQ_API void TskNavigate(CString url);
 
 // Queues a document template for the application (added when start-up finishes).
 LQ_API bool TskAddDocTemplate(void* docTemplate, bool isDefault);
+// Enables or disables the input of every open document of every document type.
+LQ_API void TskEnableAllDocuments(bool enable);
 // Pumps every waiting message and runs one idle pass (not while the main frame closes).
 LQ_API void TskDoWindowUpdates();
 // Starts a worker thread running function(parameter). False when the thread could not be started.

@@ -120,6 +120,19 @@ bool PrtAppCapsGet(win::PrinterCaps& caps) {
   return win::Printers().Caps(devMode, devNames, caps);
 }
 
+bool PrtAppSetupDialog() {
+  QByteArray devMode, devNames;
+  if (!PrtAppDefaultsGet(&devMode, &devNames)) return false;
+  try {
+    if (!win::Printers().SetupDialog(devMode, devNames)) return false;
+  } catch (const std::exception&) {
+    TraceNote("Exception on PrtDlgSetup");
+    return false;
+  }
+  PrtAppDefaultsSet(devMode, devNames);
+  return true;
+}
+
 bool PrtModuleInit() {
   S().centre = -1;
   PrtDefaultsStale();

@@ -116,6 +116,9 @@ void PrtAppDefaultsSet(const QByteArray& devMode, const QByteArray& devNames);
 void PrtDefaultsStale();
 // The capabilities of the application's printer (its information context).
 bool PrtAppCapsGet(win::PrinterCaps& caps);
+// The print setup dialog on the application's printer (the File menu's print setup); its choice
+// becomes the application's printer. False when cancelled or without a printer.
+bool PrtAppSetupDialog();
 
 // The manager steps of the module host.
 bool PrtModuleInit();

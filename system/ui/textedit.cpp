@@ -270,8 +270,10 @@ void EdtEditor::Rewrap(int from, int endRow) {
     bool fits = true;
     const int lo = width > 0 && wrap_ ? Fitting(line, bare, width, &fits) : bare;
     if (fits) {
-      if (line.empty() && lines_.size() > 1) {
+      const bool tail = r == int(lines_.size()) - 1 && r > 0 && EndsParagraph(r - 1);
+      if (line.empty() && lines_.size() > 1 && !tail) {
         EraseLine(r);
+        if (r <= endRow) --endRow;
         continue;  // the next line takes this place and is examined here
       }
       if (!EndsParagraph(r) && r + 1 < int(lines_.size()) && width > 0 && wrap_) {
@@ -286,6 +288,7 @@ void EdtEditor::Rewrap(int from, int endRow) {
         }
         if (joins) {
           Join(r);
+          if (r + 1 <= endRow) --endRow;
           continue;  // examined again with what it took
         }
       }
@@ -301,13 +304,31 @@ void EdtEditor::Rewrap(int from, int endRow) {
       if (brk < int(line.size()) && !(brk == bare && EndsParagraph(r))) {
         // The tail of a paragraph's last line starts a line of its own; a wrapped line's tail goes
         // to the front of the next line of its paragraph.
+        const std::size_t before = lines_.size();
         MoveTail(r, brk, EndsParagraph(r));
+        // A line inserted within the rows to rewrap moves their end down with it.
+        if (r <= endRow && lines_.size() > before) ++endRow;
         changed = true;
       }
     }
     if (!changed && r > endRow) break;
     ++r;
   }
+  KeepTail();
+}
+
+// A text that ends with a line feed keeps an empty last line, where the caret stands after it;
+// no other empty line stays at the end.
+void EdtEditor::KeepTail() {
+  if (EndsParagraph(int(lines_.size()) - 1)) lines_.emplace_back();
+  while (lines_.size() > 1 && lines_.back().empty() && !EndsParagraph(int(lines_.size()) - 2))
+    EraseLine(int(lines_.size()) - 1);
+  // A position after a line feed is the start of the next line.
+  const int n = int(lines_.size());
+  Positions(*this).Each([&](Pos& q) {
+    if (q.row < n && q.col > Bare(q.row) && q.row + 1 < n) q = {q.row + 1, 0};
+    q = Clamp(q);
+  });
 }
 
 void EdtEditor::RewrapAll() {
@@ -413,7 +434,7 @@ bool EdtEditor::StepOn(Pos& p, char* ch) const {
     ++q.row;
     q.col = 0;
   } else if (q.col > Bare(q.row)) {
-    return false;  // the final line feed of the text is not passed
+    return false;
   }
   if (ch) *ch = lines_[std::size_t(p.row)][std::size_t(p.col)];
   p = q;

@@ -93,7 +93,8 @@ class LQ_API EdtEditor : public WinWindow {
 
   // Not virtual.
   std::string EdtText() const;
-  // The displayed lines, each with its line feed when it ends a paragraph.
+  // The displayed lines, each with its line feed when it ends a paragraph; a text that ends with a
+  // line feed has an empty last line.
   int EdtLineCount() const { return int(lines_.size()); }
   const std::string& EdtLine(int row) const { return lines_[std::size_t(row)]; }
   struct Pos {
@@ -123,6 +124,7 @@ class LQ_API EdtEditor : public WinWindow {
   int Fitting(const std::string& line, int bare, LONG width, bool* fits);
   void Rewrap(int from, int endRow);
   void RewrapAll();
+  void KeepTail();
   void Join(int row);
   void MoveTail(int row, int col, bool asNewLine);
   void EraseLine(int row);

@@ -196,6 +196,64 @@ TEST_F(ComponentEditorTest, PlaceholdersAndPinTextsSurviveUndoRedoAndGrouping) {
   EXPECT_EQ(FirstPin(c->Graphics->Members)->Text, "A");
 }
 
+// Pin numbers come from the count, so two labels may share a name; each keeps its own text
+// through undo and redo.
+TEST_F(ComponentEditorTest, PinLabelsOfOneNameKeepTheirOwnTextsThroughUndo) {
+  auto c = MakeResistor();
+  auto second = std::make_unique<TKontakt>();
+  second->PinName = "1";
+  second->SetText("B");
+  second->Position = {537.5f, 400};
+  c->Graphics->Members.push_back(std::move(second));
+  TBauteilEditor editor;
+  editor.LoadComponent(*c);
+  TEditor& page = *editor.EditPage;
+  page.SelectAll();
+  page.Rotate();
+  editor.UndoClick();
+  editor.TB_RedoClick();
+  editor.UndoClick();
+  editor.StoreComponent(*c);
+  std::vector<std::string> texts;
+  for (auto& e : c->Graphics->Members)
+    if (e->Kind == ekKontakt) texts.push_back(static_cast<TKontakt&>(*e).Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"A", "B"}));
+}
+
+// A duplicated or pasted pin label comes from the clipboard's record, which holds only the name
+// shown while editing; it takes the text of the label it was copied from.
+TEST_F(ComponentEditorTest, DuplicatedAndPastedPinLabelsKeepTheirTexts) {
+  for (bool duplicate : {true, false}) {
+    SCOPED_TRACE(duplicate ? "duplicate" : "copy and paste");
+    auto c = MakeResistor();
+    TBauteilEditor editor;
+    editor.LoadComponent(*c);
+    TEditor& page = *editor.EditPage;
+    TKontakt* pin = FirstPin(page.Elements);
+    ASSERT_NE(pin, nullptr);
+    page.SetElementSelected(*pin, true);
+    if (duplicate) {
+      editor.Duplizieren1Click();
+    } else {
+      page.CopySelection();
+      editor.Einfuegen1Click();
+    }
+    auto& copy = static_cast<TKontakt&>(*page.Elements.back());
+    ASSERT_EQ(copy.Kind, ekKontakt);
+    ASSERT_NE(&copy, pin);
+    EXPECT_EQ(copy.Text, "1");  // shows its name while editing
+    EXPECT_EQ(copy.PinText, "A");
+    editor.StoreComponent(*c);
+    int pins = 0;
+    for (auto& e : c->Graphics->Members) {
+      if (e->Kind != ekKontakt) continue;
+      ++pins;
+      EXPECT_EQ(static_cast<TKontakt&>(*e).Text, "A");
+    }
+    EXPECT_EQ(pins, 2);
+  }
+}
+
 TEST_F(ComponentEditorTest, NewPinLabelsAreNumberedFromTheCount) {
   struct Case {
     int language;

@@ -28,6 +28,7 @@
 #include "drawing/model/text.h"
 #include "platform/gdi/printer.h"
 #include "platform/gdi/recording.h"
+#include "platform/vcl/paths.h"
 #include "shell_fixture.h"
 
 namespace tarvo {
@@ -438,6 +439,30 @@ TEST(PrintFile, APdfIsNamedAfterTheDrawingUntilTheUserNamesOne) {
   EXPECT_EQ(device.Printer().OutputFileName(), "/data/mine.pdf");
   device.SetDocumentPath("/data/plans/Third.tvx");
   EXPECT_EQ(device.Printer().OutputFileName(), "/data/mine.pdf");
+}
+
+// A drawing whose own name ends in .pdf is never the file its printout goes to.
+TEST(PrintFile, APrintoutNeverWritesOverTheDrawing) {
+  TSystemPrintDevice device;
+  if (!device.Printer().PrintsToFile()) GTEST_SKIP() << "a system printer is installed";
+  device.SetDocumentPath("/data/plans/plan.pdf");
+  EXPECT_NE(device.Printer().OutputFileName(), "/data/plans/plan.pdf");
+  EXPECT_TRUE(device.Printer().OutputFileName().starts_with("/data/plans/plan"));
+  EXPECT_TRUE(device.Printer().OutputFileName().ends_with(".pdf"));
+}
+
+// Page names and file names reach the device as the windows hold them, Windows-1252; the job's
+// title and the name the preview shows in its caption are those texts, not their bytes misread.
+TEST(PrintFile, TheJobTitleAndThePrintersNameKeepTheirUmlauts) {
+  QTemporaryDir dir;
+  TSystemPrintDevice device;
+  if (!device.Printer().PrintsToFile()) GTEST_SKIP() << "a system printer is installed";
+  const QString drawing = dir.filePath(QString::fromUtf8("Schaltplan B\u00FCro.tvx"));
+  device.SetDocumentPath(vcl::QStringToPath(drawing));
+  EXPECT_EQ(device.Name(), "PDF: Schaltplan B\xFCro.pdf");
+  ASSERT_NE(device.BeginJob("Tarvo - Blatt \xC4"), nullptr);
+  EXPECT_EQ(device.Printer().QtPrinter().docName(), QString::fromUtf8("Tarvo - Blatt \u00C4"));
+  device.EndJob();
 }
 
 TEST(PrintText, ATextPrintsOnAsManyPagesAsItNeeds) {

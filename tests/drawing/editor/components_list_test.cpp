@@ -5,7 +5,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "drawing/editor/editor.h"
 #include "drawing/model/component.h"
 #include "drawing/model/globals.h"
+#include "platform/gdi/printer.h"
 #include "platform/win/modal.h"
 
 namespace tarvo {
@@ -177,6 +182,196 @@ TEST_F(ComponentsList, OptionsRebuildWhileShownOnly) {
   ed.RefreshComponentsList();
   EXPECT_EQ(f.List().back().Text, "C1,C2\t= 2 x 1n");
   EXPECT_EQ(f.StatusBar1->currentMessage().toStdString(), " Lines: 3");
+}
+
+}  // namespace
+}  // namespace tarvo
+
+// ---- Reading rich text back, printing ----
+
+namespace tarvo {
+namespace {
+
+std::string PdfBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// The pages of a PDF file as its page objects count them.
+int PdfPages(const std::string& pdf) {
+  int n = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1))
+    n += pdf.compare(at, 12, "/Type /Pages") != 0;
+  return n;
+}
+
+TEST_F(ComponentsList, RichTextReadsBackWhatWasWritten) {
+  Add("R", 1,
+      "4\xB5"
+      "7 \xE4\xF6\xFC\xDF",
+      true, "{a\\b}");
+  Add("C", 1, "1n");
+  Options(true, false, false);  // per component, with the remark
+  ed.BuildComponentsList(comps, pages);
+  std::vector<TListParagraph> list = SListForm().Text.Paragraphs;
+  ASSERT_NE(list.back().Text.find("({a\\b})"), std::string::npos);
+  list.push_back({"red", {"Times New Roman", 11, false, false, false, 0x0000FF}, 5, {10, 20}});
+  const std::string rtf = WriteRtf(list);
+  EXPECT_NE(rtf.find("4\\'b57 \\'e4\\'f6\\'fc\\'df (\\{a\\\\b\\})"), std::string::npos);
+  const auto back = ReadRtf(rtf);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, list);
+}
+
+TEST(RichTextReader, ForeignAndBrokenFiles) {
+  struct Case {
+    const char* name;
+    std::string rtf;
+    bool ok;
+    std::vector<std::string> texts;
+  };
+  const Case table[] = {
+      {"word processor",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1 Courier;}}"
+       "{\\*\\generator Writer;}{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}"
+       "\\pard\\plain\\f1\\fs20 a\\'e4\\u8364?b\\~c\\par\n{\\pict\\bin2 \x01\x02}{x}\\par\r\n"
+       "\\ul under\\ul0 line\\line end}",
+       true,
+       {"a\xE4\x80"
+        "b\xA0"
+        "c",
+        "x",
+        "under"
+        "line",
+        "end"}},
+      {"no closing brace", "{\\rtf1 one\\par two", true, {"one", "two"}},
+      {"huge binary", "{\\rtf1 a\\bin99999999 xyz}", true, {"a"}},
+      {"unknown words", "{\\rtf1\\foo12\\bar-3 x\\*\\baz y\\par}", true, {"xy"}},
+      {"plain text", "just text", false, {}},
+      {"empty", "", false, {}},
+      {"nested too deeply",
+       "{\\rtf1 " + std::string(300, '{') + "x" + std::string(300, '}') + "}",
+       false,
+       {}},
+  };
+  for (const Case& c : table) {
+    std::string error;
+    const auto list = ReadRtf(c.rtf, &error);
+    ASSERT_EQ(bool(list), c.ok) << c.name;
+    if (!list) {
+      EXPECT_FALSE(error.empty()) << c.name;
+      continue;
+    }
+    std::vector<std::string> texts;
+    for (const auto& p : *list) texts.push_back(p.Text);
+    EXPECT_EQ(texts, c.texts) << c.name;
+  }
+  const auto styled = ReadRtf(table[0].rtf);
+  ASSERT_TRUE(styled);
+  EXPECT_EQ((*styled)[0].Font.Face, "Courier");
+  EXPECT_EQ((*styled)[0].Font.Size, 10);
+  EXPECT_TRUE((*styled)[2].Font.Underline);
+  EXPECT_EQ((*styled)[0].Font.Bold, false);
+}
+
+// A font or colour table far beyond any list's is read only up to the reader's bound: each
+// paragraph looks its font up, so an unbounded table would cost the whole table per line.
+TEST(RichTextReader, FontAndColourTablesAreBounded) {
+  std::string rtf = "{\\rtf1{\\fonttbl";
+  for (int i = 0; i < 3000; ++i)
+    rtf += "{\\f" + std::to_string(i) + " Face" + std::to_string(i) + ";}";
+  rtf += "}{\\colortbl ;";
+  for (int i = 0; i < 3000; ++i) rtf += "\\red" + std::to_string(i % 256) + ";";
+  rtf += "}\\f3\\cf2 near\\par\\f2999\\cf2999 far\\par}";
+  const auto list = ReadRtf(rtf);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ((*list)[0].Font.Face, "Face3");
+  EXPECT_EQ((*list)[0].Font.Color, gdi::Color(1));
+  // Past the bound: the default face and the automatic colour.
+  EXPECT_EQ((*list)[1].Font.Face, "Arial");
+  EXPECT_EQ((*list)[1].Font.Color, gdi::Color(0));
+}
+
+TEST_F(ComponentsList, OpenLoadsAFileAndRefusesOneThatIsNoRichText) {
+  Add("R", 1, "1k");
+  ed.BuildComponentsList(comps, pages);
+  TSListForm& f = SListForm();
+  const auto built = f.List();
+  QTemporaryDir dir;
+  const QString good = QDir(dir.path()).filePath("good.rtf");
+  const QString bad = QDir(dir.path()).filePath("bad.rtf");
+  ASSERT_TRUE(f.SaveToFile(good.toStdString()));
+  QFile b(bad);
+  ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+  const char junk[] = "MZ\x90\x00 not rich text";
+  b.write(junk, sizeof junk - 1);
+  b.close();
+
+  f.SetList({TListParagraph{"something else", TListFont{}, 0, {}}});
+  std::vector<std::string> messages;
+  auto open = [&](const QString& path) {
+    win::ScopedModalHandler h([&](QDialog& d) {
+      if (auto* fd = dynamic_cast<QFileDialog*>(&d)) {
+        fd->selectFile(path);
+        return int(QDialog::Accepted);
+      }
+      messages.push_back(win::MessageBoxText(d));
+      return int(QMessageBox::Ok);
+    });
+    f.B_OpenClick();
+  };
+  open(good);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(f.List(), built);
+  open(bad);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("could not be read"), std::string::npos);
+  EXPECT_EQ(f.List(), built);  // the list shown stays
+  // The message names the file as the user chose it, umlauts included.
+  const QString named = QDir(dir.path()).filePath(QString::fromUtf8("B\u00FCro.rtf"));
+  ASSERT_TRUE(QFile::copy(bad, named));
+  open(named);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find("/B\xFCro.rtf could not be read"), std::string::npos) << messages[1];
+}
+
+TEST_F(ComponentsList, PrintsIntoPdfPagesWithinTheMargins) {
+  for (int i = 1; i <= 150; ++i) Add("R", i, "1k");
+  ed.BuildComponentsList(comps, pages);
+  TSListForm& f = SListForm();
+  QTemporaryDir dir;
+  auto print = [&](int top, const QString& name) {
+    f.SE_Oben->setValue(top);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(dir.path()).filePath(name));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    EXPECT_TRUE(f.PrintTo(printer));
+    return PdfBytes(QDir(dir.path()).filePath(name));
+  };
+  const std::string normal = print(10, "a.pdf");
+  const std::string low = print(99, "b.pdf");
+  f.SE_Oben->setValue(10);
+  ASSERT_EQ(normal.substr(0, 5), "%PDF-");
+  // 152 lines of 8 points take several pages; a top margin of 99 mm takes more.
+  EXPECT_GE(PdfPages(normal), 2);
+  EXPECT_GT(PdfPages(low), PdfPages(normal));
+
+  // Without a printer the print button asks for a PDF file.
+  if (gdi::Printer::HasSystemPrinter()) GTEST_SKIP() << "a printer is installed";
+  const QString chosen = QDir(dir.path()).filePath("list.pdf");
+  {
+    win::ScopedModalHandler h([&](QDialog& d) {
+      auto* fd = dynamic_cast<QFileDialog*>(&d);
+      EXPECT_TRUE(fd);
+      if (fd) fd->selectFile(chosen);
+      return int(QDialog::Accepted);
+    });
+    f.B_PrintClick();
+  }
+  EXPECT_EQ(PdfBytes(chosen).substr(0, 5), "%PDF-");
 }
 
 }  // namespace

@@ -158,3 +158,41 @@ TEST_F(RegistryTest, ConcurrentWritersKeepEveryValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegistryTest, EnumerationListsDirectSubkeysAndValuesWithoutCreatingKeys) {
+  const std::string product = "Software\\Brantock\\LumicadLite4";
+  ASSERT_TRUE(SetRegOption("Settings", "WordWrap", 1));
+  ASSERT_TRUE(SetRegOption("Deep\\Er\\Est", "x", "y"));
+  ASSERT_TRUE(SetRegOption("settings", "TabStops", 32));  // the same key in other letters
+  ASSERT_TRUE(SetRegOption(nullptr, "DiagnosticMode", true));
+
+  std::vector<std::string> names;
+  ASSERT_TRUE(RegKey(RegRoot::CurrentUser, product).Subkeys(names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Settings", "Deep"}));
+  // "Deep\Er" was never stored itself; it exists as the parent of a stored key.
+  ASSERT_TRUE(RegKey(RegRoot::CurrentUser, product + "\\DEEP\\er").Subkeys(names));
+  EXPECT_EQ(names, std::vector<std::string>{"Est"});
+  ASSERT_TRUE(RegKey(RegRoot::CurrentUser, "software").Subkeys(names));
+  EXPECT_EQ(names, std::vector<std::string>{"Brantock"});
+
+  std::vector<std::pair<std::string, RegValue>> values;
+  ASSERT_TRUE(RegKey(RegRoot::CurrentUser, product + "\\Settings").Values(values));
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].first, "WordWrap");
+  EXPECT_EQ(values[1].first, "TabStops");
+  EXPECT_EQ(values[1].second.data, (std::vector<std::uint8_t>{32, 0, 0, 0}));
+  ASSERT_TRUE(RegKey(RegRoot::CurrentUser, product + "\\Deep").Values(values));
+  EXPECT_TRUE(values.empty());
+
+  // Missing keys, a name that only begins like a key, and the other roots: nothing, nothing made.
+  const std::string before = Read(RegStorePath());
+  for (const std::string& path : {product + "\\Missing", product + "\\Sett", product + "Settings"})
+    EXPECT_FALSE(RegKey(RegRoot::CurrentUser, path).Exists()) << path;
+  EXPECT_FALSE(RegKey(RegRoot::LocalMachine, "SOFTWARE").Subkeys(names));
+  EXPECT_FALSE(RegKey(RegRoot::ClassesRoot, "htmlfile").Values(values));
+  EXPECT_EQ(Read(RegStorePath()), before);
+}
+
+}  // namespace

@@ -402,8 +402,9 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   TskExit();  // the last query failed: nothing happens
   EXPECT_EQ(HostManagerLog(),
             (std::vector<std::string>{"DirModuleInit", "IniModuleInit", "StrInit", "MenModuleInit",
-                                      "PrtModuleInit", "WinModuleInit", "NotModuleInit",
-                                      "TmrModuleInit", "PrfModuleInit", "ClpModuleInit"}));
+                                      "PrtModuleInit", "WinModuleInit", "DlgModuleInit",
+                                      "NotModuleInit", "TmrModuleInit", "PrfModuleInit",
+                                      "ClpModuleInit"}));
   ASSERT_NE(HostModules(), nullptr);
   refusing->agree = true;
   EXPECT_TRUE(TskExitKovaQuery());
@@ -412,8 +413,9 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
   EXPECT_EQ(HostManagerLog(),
             (std::vector<std::string>{
                 "DirModuleInit", "IniModuleInit", "StrInit", "MenModuleInit", "PrtModuleInit",
-                "WinModuleInit", "NotModuleInit", "TmrModuleInit", "PrfModuleInit", "ClpModuleInit",
-                "ClpModuleExit", "PrfModuleExit", "TmrModuleExit", "NotModuleExit", "WinModuleExit",
+                "WinModuleInit", "DlgModuleInit", "NotModuleInit", "TmrModuleInit",
+                "PrfModuleInit", "ClpModuleInit", "ClpModuleExit", "PrfModuleExit",
+                "TmrModuleExit", "NotModuleExit", "DlgModuleExit", "WinModuleExit",
                 "PrtModuleExit", "MenModuleExit", "IniModuleExit", "DirModuleExit"}));
   delete frame;
   unsetenv("LQ_HOME");

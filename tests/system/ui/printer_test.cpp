@@ -459,6 +459,25 @@ TEST_F(Printer, TheDialogsWorkOnTheRecord) {
   EXPECT_EQ(ErrLocation(), 530);
 }
 
+TEST_F(Printer, TheApplicationsSetupDialogChangesItsPrinter) {
+  QByteArray devMode;
+  printers.accept = false;
+  EXPECT_FALSE(PrtAppSetupDialog());
+  ASSERT_TRUE(PrtAppDefaultsGet(&devMode, nullptr));
+  EXPECT_EQ(win::BlockU16(devMode, win::kDmOffsetPaperSize), 9);
+  printers.accept = true;
+  EXPECT_TRUE(PrtAppSetupDialog());
+  ASSERT_TRUE(PrtAppDefaultsGet(&devMode, nullptr));
+  EXPECT_EQ(win::BlockU16(devMode, win::kDmOffsetPaperSize), 5);
+  // A new document starts from it.
+  std::unique_ptr<PrtRecord> r(PrtControl().PrtRecordGet());
+  EXPECT_EQ(r->paperSize, 5);
+  EXPECT_EQ(r->orientation, 1);
+  printers.present = false;
+  PrtDefaultsStale();
+  EXPECT_FALSE(PrtAppSetupDialog());
+}
+
 TEST(PrinterBlocks, DeviceNamesAreCheckedAgainstTheirBlock) {
   std::string driver, device, output;
   const QByteArray good = win::DevNamesMake("cups", "Office", "");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "system/core/timer.h"
 #include "system/ui/textedit.h"
 #include "ui_fixture.h"
 
@@ -341,23 +342,24 @@ TEST_F(EditorTest, ScrollsToKeepTheCaretShownAndByTheBar) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += "line\n";
   e.Set(text);
-  EXPECT_EQ(e.EdtLineCount(), 20);
+  EXPECT_EQ(e.EdtLineCount(), 21);  // and the empty line after the last line feed
   for (int i = 0; i < 6; ++i) e.WinKey(40, false, false);
   EXPECT_EQ(e.EdtCaretGet().row, 6);
   EXPECT_EQ(e.EdtFirstVisibleGet(), 2);
   e.WinVScroll(3, 0);  // a page is the visible lines less one
   EXPECT_EQ(e.EdtFirstVisibleGet(), 6);
   e.WinVScroll(5, 100);
-  EXPECT_EQ(e.EdtFirstVisibleGet(), 15);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 16);
   e.WinVScroll(0, 0);
-  EXPECT_EQ(e.EdtFirstVisibleGet(), 14);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 15);
   e.WinVScroll(2, 0);
   e.WinVScroll(2, 0);
   e.WinVScroll(2, 0);
   e.WinVScroll(2, 0);
   EXPECT_EQ(e.EdtFirstVisibleGet(), 0);
   e.WinKey(35, false, false);
-  EXPECT_EQ(e.EdtFirstVisibleGet(), 15);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 16);
+  EXPECT_EQ(e.Selection(), std::make_pair(100, 100));
 }
 
 class EditorDrawTest : public ViewFixture {
@@ -389,7 +391,14 @@ TEST_F(EditorDrawTest, DrawsTextSelectionAndCaretAndRepaintsOnlyChangedLines) {
   editor->EdtSelectionSet(0, 5);
   window->WinUpdateDoNow();
   const int x = int(text.left / U), y = int(text.top / U);
-  EXPECT_EQ(Pixel(x + 1, y + 1), Rgb(kWinColorBlue));  // behind the selected word
+  // Behind the selected word: counted over its first letters, so no font's strokes decide it.
+  auto blueNearStart = [&] {
+    int n = 0;
+    for (int yy = y; yy < y + 6; ++yy)
+      for (int xx = x; xx < x + 6; ++xx) n += Pixel(xx, yy) == Rgb(kWinColorBlue);
+    return n;
+  };
+  EXPECT_GT(blueNearStart(), 18);
   int ink = 0;
   for (int yy = y; yy < y + 40; ++yy)
     for (int xx = x; xx < x + 60; ++xx)
@@ -403,11 +412,121 @@ TEST_F(EditorDrawTest, DrawsTextSelectionAndCaretAndRepaintsOnlyChangedLines) {
   LONG h = 0;
   editor->WinFontMetrics(&h, nullptr, nullptr, nullptr);
   for (const LRCT& r : painted) EXPECT_LE(r.bottom - r.top, 3 * h + 2 * U);
-  EXPECT_EQ(Pixel(x + 1, y + 1), Rgb(kWinColorWhite));  // the selection went
+  EXPECT_EQ(blueNearStart(), 0);  // the selection went
   const LPNT caret = editor->EdtCaretPoint();
   EXPECT_NE(Pixel(int(caret.h / U), int(caret.v / U) - 2), Rgb(kWinColorWhite));
   EXPECT_EQ(Pixel(int(caret.h / U) + 3, int(caret.v / U) - 2), Rgb(kWinColorWhite));
   // Outside the control nothing was drawn.
   EXPECT_EQ(Pixel(5, 5), Rgb(kWinColorWhite));
   EXPECT_EQ(Pixel(195, 95), Rgb(kWinColorWhite));
+}
+
+namespace {
+std::uint64_t gNow = 1000;
+std::uint64_t Now() {
+  return gNow;
+}
+}  // namespace
+
+TEST_F(EditorTest, DraggingOutsideScrollsALineAtATimeAndFasterFarOut) {
+  TmrClock old = TmrClockSet(Now);
+  FixedEditor e;
+  e.Shape(1000, 3);
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "row\n";
+  e.Set(text);
+  LRCT t{};
+  e.EdtRectDrawGet(&t);
+  e.WinMouseDown(LPNT{t.top + 50, t.left}, false, false, false);
+  const LPNT below{t.bottom + 50, t.left}, farBelow{t.bottom + 250, t.left};
+  e.WinMouseMove(below, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 1);
+  gNow += 200;  // too soon for the next line
+  e.WinMouseMove(below, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 1);
+  gNow += 50;
+  e.WinMouseMove(below, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 2);
+  // More than 200 units out: every 100 ms.
+  gNow += 250;
+  e.WinMouseMove(farBelow, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 3);
+  gNow += 100;
+  e.WinMouseMove(farBelow, false, false, false);
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 4);
+  // The selection follows to the last visible line.
+  EXPECT_EQ(e.EdtCaretGet().row, 6);
+  e.WinMouseUp(farBelow, false, false, false);
+  gNow += 1000;
+  e.WinMouseMove(farBelow, false, false, false);  // released: nothing moves
+  EXPECT_EQ(e.EdtFirstVisibleGet(), 4);
+  TmrClockSet(old);
+}
+
+// Random edits against a plain string: the text, its count, the caret and the shape of the lines
+// (no line feed inside a line, no empty line but a lone one or the one after a final line feed,
+// no line wider than the width unless it is one character or ends in spaces) must agree after
+// every step.
+TEST_F(EditorTest, RandomEditsAgreeWithAPlainString) {
+  for (const LONG width : {60, 25}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    FixedEditor e;
+    e.Shape(width);
+    e.EdtLimitSet(200);
+    std::string model;
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    const char alphabet[] = "ab cd\n  efghij\n";
+    for (int step = 0; step < 1500; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      const int end = int(model.size());
+      int a = int(next(std::uint32_t(model.size()) + 3)),
+          b = int(next(std::uint32_t(model.size()) + 3));
+      e.EdtSelectionSet(SHORT(a), SHORT(b));
+      if (b < a) std::swap(a, b);
+      a = std::min(a, end);
+      b = std::min(b, end);
+      std::string insert;
+      const std::uint32_t length = next(4) == 0 ? 0 : next(12);
+      for (std::uint32_t i = 0; i < length; ++i)
+        insert.push_back(alphabet[next(sizeof alphabet - 1)]);
+      const bool fits = int(model.size()) - (b - a) + int(insert.size()) <= 200;
+
+      if (insert.empty())
+        e.EdtClear(true);
+      else
+        Paste(e, insert);
+      if (insert.empty() || fits) {
+        model = model.substr(0, std::size_t(a)) + insert + model.substr(std::size_t(b));
+        ASSERT_EQ(e.Selection(), std::make_pair(a + int(insert.size()), a + int(insert.size())));
+      }
+      ASSERT_EQ(e.EdtText(), model);
+      ASSERT_EQ(e.EdtCharCount(), SHORT(model.size()));
+      // A step right and back left returns to the same character; up and down stay in the text.
+      const int last = int(model.size());
+      const int at = e.Selection().first;
+      e.WinKey(39, false, false);
+      ASSERT_EQ(e.Selection().first, std::min(at + 1, last));
+      e.WinKey(37, false, false);
+      ASSERT_EQ(e.Selection().first, at == last ? std::max(0, last - 1) : at);
+      e.WinKey(SHORT(next(2) ? 38 : 40), next(2) != 0, false);
+      ASSERT_LE(e.Selection().second, last);
+      e.EdtSelectionSet(SHORT(at), SHORT(at));
+
+      for (int r = 0; r < e.EdtLineCount(); ++r) {
+        const std::string& line = e.EdtLine(r);
+        const bool tail = r > 0 && r == e.EdtLineCount() - 1 && e.EdtLine(r - 1).back() == '\n';
+        ASSERT_TRUE(!line.empty() || e.EdtLineCount() == 1 || tail);
+        ASSERT_FALSE(r == e.EdtLineCount() - 1 && !line.empty() && line.back() == '\n');
+        const std::size_t lf = line.find('\n');
+        ASSERT_TRUE(lf == std::string::npos || lf + 1 == line.size()) << line;
+        std::string bare = lf == std::string::npos ? line : line.substr(0, lf);
+        while (!bare.empty() && bare.back() == ' ') bare.pop_back();
+        ASSERT_TRUE(bare.size() <= 1 || 10 * LONG(bare.size()) < width) << line;
+      }
+    }
+  }
 }

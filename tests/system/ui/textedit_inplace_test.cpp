@@ -91,11 +91,14 @@ TEST_F(TextRectTest, SizesLinesAtLineFeedsWithAPointAround) {
     const char* widest;
   };
   const Case cases[] = {
-      {"", 10, 0, 1, ""},        {"a\nb", 10, 0, 2, "a"},     {"a\n", 10, 0, 1, "a"},
-      {"a\n", 10, 2, 2, "a"},    {"ab\r\nW", 10, 0, 2, "ab"},  // the CR is part of its line and not
-                                                               // measured
-      {"WWW\nx", 2, 0, 1, "WW"},                               // count limits the characters
-      {"x\0WWWW", 6, 0, 1, "x"},                               // and so does the zero byte
+      {"", 10, 0, 1, ""},
+      {"a\nb", 10, 0, 2, "a"},
+      {"a\n", 10, 0, 1, "a"},
+      {"a\n", 10, 2, 2, "a"},
+      {"ab\r\nW", 10, 0, 2, "ab"},  // the CR is part of its line and not
+                                    // measured
+      {"WWW\nx", 2, 0, 1, "WW"},    // count limits the characters
+      {"x\0WWWW", 6, 0, 1, "x"},    // and so does the zero byte
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -338,4 +341,45 @@ TEST(WinMouseTrap, TheTrappingWindowHearsTheViewUntilItLetsGoOrGoes) {
   Press(view->Widget(), QEvent::MouseButtonPress, {5, 5});
   EXPECT_EQ(parent->mouse.size(), 3u);
   delete parent;
+}
+
+TEST_F(EditTest, TheCaretStartsAtTheCharacterNearestToThePoint) {
+  const LPNT at{50 * U, 40 * U};
+  const LONG three = window->WinTextWidth("abc", 3);
+  ASSERT_TRUE(window->WinEditTextInRectCreate(1, at, eUtlAnchorTopLeft, kWinEditSingleLine,
+                                              LPNT{at.v, at.h + three}, 50, -1, "abcdef"));
+  auto* line = qobject_cast<QLineEdit*>(Edit());
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->hasSelectedText());
+  EXPECT_NEAR(line->cursorPosition(), 3, 1);
+  window->WinEditTextInRectDestroyAll();
+  // In a multi-line edit the point picks the line too.
+  LONG height = 0;
+  window->WinFontMetrics(&height, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window->WinEditTextInRectCreate(
+      1, at, eUtlAnchorTopLeft, 0, LPNT{at.v + height + height / 2, at.h}, 50, -1, "abc\ndef"));
+  auto* multi = qobject_cast<QPlainTextEdit*>(Edit());
+  ASSERT_NE(multi, nullptr);
+  EXPECT_EQ(multi->textCursor().blockNumber(), 1);
+  EXPECT_EQ(multi->textCursor().positionInBlock(), 0);
+}
+
+TEST_F(TextRectTest, RulesRunBetweenLinesInsideTheBox) {
+  WinTool t;
+  WinToolSystemGet(&t);
+  t.penColor = kWinColorRed;
+  window->WinToolSet(&t);
+  const LONG h = Height();
+  const LPNT at{20 * U, 20 * U};
+  LRCT box{};
+  window->WinSizeTextInRect(&box, at, eUtlAnchorTopLeft, 0x30, 5, "ii\nii");
+  window->WinDrawTextInRect(at, eUtlAnchorTopLeft, 0x30, 5, "ii\nii");
+  const int y = int((box.top + 7 + h + U / 2) / U);  // rounded as the device rounds
+  const int right = int((box.right - 14) / U);
+  EXPECT_EQ(Pixel(right - 1, y), Rgb(kWinColorRed));
+  EXPECT_EQ(Pixel(right + 2, y), Rgb(kWinColorWhite));  // it ends a point inside the box
+  // One line has no rule.
+  Clear();
+  window->WinDrawTextInRect(at, eUtlAnchorTopLeft, 0x30, 2, "ii");
+  EXPECT_EQ(Pixel(right - 1, y), Rgb(kWinColorWhite));
 }

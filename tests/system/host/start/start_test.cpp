@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -68,6 +69,12 @@ int Child(int argc, char** argv) {
   QTimer alerts;
   QObject::connect(&alerts, &QTimer::timeout, [] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == "1200" && w->isVisible()) {
+        ChildLog("DIAGNOSTICS");
+        const char* button = fs::exists("diag_exit") ? "2" : "1";
+        if (auto* b = w->findChild<QPushButton*>(button)) b->click();
+        continue;
+      }
       auto* box = qobject_cast<QMessageBox*>(w);
       if (!box || !box->isVisible()) continue;
       ChildLog("ALERT " + box->windowTitle().toStdString() + "|" + box->text().toStdString());
@@ -84,6 +91,9 @@ int Child(int argc, char** argv) {
   ChildLog("second startup " + std::to_string(Startup(nullptr, nullptr)));
 
   int idleLogged = 0;
+  if (fs::exists("child_wordwrap")) {
+    QTimer::singleShot(100, [] { win::PostMessage(WinMainFrameGet(), win::WM_COMMAND, 1006, 0); });
+  }
   if (fs::exists("child_switches")) {
     QTimer::singleShot(100, [] {
       ChildLog("switch away");
@@ -386,6 +396,51 @@ TEST_F(HostStart, TheToolFolderSettingReplacesOrMovesTheDefault) {
   fs::remove_all(elsewhere);
 }
 
+TEST_F(HostStart, TheDiagnosticsBoxComesFirstWhenMagicFileOrOptionAskForIt) {
+  Tools({"b_alpha.lqx"});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(At("DIAGNOSTICS"), -1) << Log();
+
+  Touch("magic.txt");
+  fs::remove(home_ / "host_log.txt");
+  EXPECT_EQ(Run(), 0);
+  ExpectOrder({"DIAGNOSTICS", "alpha init1", "startup 1", "exit 0"});
+  EXPECT_EQ(Count("DIAGNOSTICS"), 1) << Log();
+
+  // Continue saved the unchecked show-again box: the option is off, and without the file the
+  // box stays away; the option alone brings it back.
+  fs::remove(home_ / "magic.txt");
+  fs::remove(home_ / "host_log.txt");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(At("DIAGNOSTICS"), -1) << Log();
+  {
+    const ScopedConfig config(home_ / "cfg");
+    ASSERT_TRUE(SetRegOption(nullptr, "DiagnosticMode", true));
+  }
+  fs::remove(home_ / "host_log.txt");
+  EXPECT_EQ(Run(), 0);
+  ExpectOrder({"DIAGNOSTICS", "startup 1", "exit 0"});
+
+  // "Exit Program" ends the process at once with code 5: nothing is started.
+  Touch("diag_exit");
+  fs::remove(home_ / "host_log.txt");
+  EXPECT_EQ(Run(), 5);
+  EXPECT_GE(At("DIAGNOSTICS"), 0) << Log();
+  EXPECT_EQ(At("alpha init1"), -1) << Log();
+  EXPECT_EQ(Count("startup"), 0) << Log();
+}
+
+TEST_F(HostStart, TextDocumentSettingsAreSavedAtExit) {
+  Tools({"b_alpha.lqx"});
+  Touch("child_wordwrap");
+  EXPECT_EQ(Run(), 0);
+  // The profile's "WordWrap" text "1", hex-coded in the store.
+  std::ifstream in(home_ / "cfg/Brantock/registry");
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(stored.find("\\system_host_start_tests\\Settings =WordWrap 1 3100"), std::string::npos)
+      << stored;
+}
+
 TEST_F(HostStart, IdleCallsRunTheTimersAndThePingThreadWakesTheLoopForTimedOnes) {
   Tools({"d_delta.lqx"});
   EXPECT_EQ(Run(), 0);
@@ -443,6 +498,53 @@ TEST_F(HostStart, ASecondStartOfALauncherHandsOverAndEndsWhileAnotherProductRuns
   ::kill(other, SIGKILL);
   WaitFor(first, 5000);
   WaitFor(other, 5000);
+}
+
+// The first entry of a launcher's recent-file list in the test's store ("" while there is none).
+// Read from the store's file, whose value lines are "V =key =name type hex".
+std::string RecentFirst(const fs::path& config, const std::string& program) {
+  std::ifstream in(config / "Brantock/registry");
+  const std::string head = "V =Software\\Brantock\\" + program + "\\Recent%20File%20List =File1 1 ";
+  std::string line, text;
+  while (std::getline(in, line)) {
+    if (line.rfind(head, 0) != 0) continue;
+    text.clear();
+    const std::string hex = line.substr(head.size());
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+      const char c = static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+      if (c) text += c;
+    }
+  }
+  return text;
+}
+
+bool WaitForRecent(const fs::path& config, const std::string& expected) {
+  for (int waited = 0; waited < 10000; waited += 50) {
+    if (RecentFirst(config, "LumicadLite") == expected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+TEST_F(HostStart, TheCommandLineAndALaterStartOpenTheFilesTheyName) {
+  Tools({"b_alpha.lqx"});
+  std::ofstream(home_ / "a.txt") << "first";
+  std::ofstream(home_ / "b c.txt") << "second";
+  const pid_t first = Spawn(LQ_LUMICAD, (home_ / "a.txt").string());
+  ASSERT_GT(first, 0);
+  EXPECT_TRUE(WaitForRecent(home_ / "cfg", (home_ / "a.txt").string()))
+      << RecentFirst(home_ / "cfg", "LumicadLite");
+  // A later start from the file's folder names it relatively; the first instance opens it.
+  const fs::path here = fs::current_path();
+  fs::current_path(home_);
+  const pid_t second = Spawn(LQ_LUMICAD, "b c.txt");
+  fs::current_path(here);
+  EXPECT_EQ(WaitFor(second, 5000), 0);
+  EXPECT_TRUE(WaitForRecent(home_ / "cfg", (home_ / "b c.txt").string()))
+      << RecentFirst(home_ / "cfg", "LumicadLite");
+  EXPECT_EQ(WaitFor(first, 0), -1);
+  ::kill(first, SIGKILL);
+  WaitFor(first, 5000);
 }
 
 }  // namespace
