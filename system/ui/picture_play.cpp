@@ -10,6 +10,9 @@
 #include <new>
 #include <string>
 
+#include "platform/gdi/emf.h"
+#include "platform/gdi/emf_play.h"
+#include "platform/win/dc.h"
 #include "system/ui/bitmap.h"
 #include "system/ui/picture.h"
 #include "system/ui/picture_internal.h"
@@ -837,9 +840,31 @@ ULONG pic::Measure(PicPicture& p) {
   return w.pos;
 }
 
+// The metafile is played into the picture rectangle moved to (v, h), mapped by the window's
+// screen record with the exclusive edges of the window's own rectangles.
+namespace {
+ePicError PlayMetafile(const gdi::Metafile* metafile, const LRCT& rect, LONG v, LONG h,
+                       WinWindow* window) {
+  if (!metafile) return ePicErrorFailed;
+  win::DC* dc = window->WinGetDC(false);
+  if (!dc) return ePicErrorNone;
+  const WinEnv& e = window->WinEnvGet(eWinEnvScreen);
+  auto logical = [](LONG at, LONG from, LONG to) {
+    return LONG(std::clamp<std::int64_t>(std::int64_t(at) + to - from, INT32_MIN, INT32_MAX));
+  };
+  auto device = [](LONG d) { return std::clamp<LONG>(d, -kWinDeviceLimit - 1, kWinDeviceLimit); };
+  const LONG right = logical(h, rect.left, rect.right);
+  const LONG bottom = logical(v, rect.top, rect.bottom);
+  const gdi::Rect target{device(e.ToDeviceH(h)), device(e.ToDeviceV(v)),
+                         device(e.ToDeviceRight(right)), device(e.ToDeviceBottom(bottom))};
+  return gdi::PlayEnhMetaFile(dc->canvas(), metafile->Bytes(), target) ? ePicErrorNone
+                                                                       : ePicErrorFailed;
+}
+}  // namespace
+
 ePicError PicPicture::PicDraw(LONG v, LONG h, WinWindow* window) {
   if (!window) return ePicErrorNone;
-  if (format_ == ePicFormatMetafile) return ePicErrorFailed;  // no metafile player here
+  if (format_ == ePicFormatMetafile) return PlayMetafile(metafile_, metaRect_, v, h, window);
   if (const ePicError e = HeaderCheck()) return e;
   if (const ePicError e = PicTransmogrify(ePicFormatNative)) return e;
   PicWalk w(*this, buffer_, capacity_, PicWalk::Play, false);

@@ -638,4 +638,48 @@ TEST_F(PictureUtl, PicturesBecomeBitmapsAndBitmapsPictures) {
   EXPECT_EQ(w.log, std::vector<std::string>{"bitmap 0,0,14,42"});
 }
 
+using PictureMetafile = ViewFixture;
+
+// A metafile picture is played into its rectangle moved to (v, h), through the screen record.
+TEST_F(PictureMetafile, PlaysIntoItsRectangleAtThePoint) {
+  // A frame of 3234 by 1848 hundredths of a millimetre is 980 by 560 units: 70 by 40 pixels.
+  gdi::Metafile m(3234, 1848);
+  {
+    gdi::MetafileCanvas c(m);
+    c.brush = {gdi::RGB(255, 0, 0), gdi::bsSolid};
+    c.FillRect({0, 0, 1617, 1848});
+    c.brush = {gdi::RGB(0, 0, 255), gdi::bsSolid};
+    c.FillRect({1617, 0, 3234, 1848});
+  }
+  PicPicture p(&m);
+  ASSERT_EQ(p.PicFormatGet(), ePicFormatMetafile);
+  EXPECT_EQ(p.PicDraw(10 * U, 20 * U, window), ePicErrorNone);
+  const QRgb red = qRgb(255, 0, 0) & 0xFFFFFF, blue = qRgb(0, 0, 255) & 0xFFFFFF;
+  const QRgb white = 0xFFFFFF;
+  struct {
+    int x, y;
+    QRgb colour;
+  } const probes[] = {
+      // The target is (20, 10) to (90, 50); fills without a pen stop a pixel short of the right
+      // and bottom edges of their rectangles.
+      {20, 10, red},   {53, 48, red},   {55, 10, blue}, {88, 48, blue},
+      {19, 30, white}, {89, 30, white}, {40, 9, white}, {40, 49, white},
+  };
+  for (const auto& q : probes) EXPECT_EQ(Pixel(q.x, q.y), q.colour) << q.x << "," << q.y;
+}
+
+TEST_F(PictureMetafile, AMetafileThatCannotBePlayedFails) {
+  gdi::Metafile m(3300, 3300);
+  {
+    gdi::MetafileCanvas c(m);
+    c.Rectangle(0, 0, 100, 100);
+  }
+  std::vector<std::uint8_t> cut = m.Bytes();
+  cut.resize(cut.size() - 20);  // the end record is gone
+  m.SetBytes(cut);
+  PicPicture p(&m);
+  ASSERT_EQ(p.PicFormatGet(), ePicFormatMetafile);
+  EXPECT_EQ(p.PicDraw(0, 0, window), ePicErrorFailed);
+}
+
 }  // namespace
