@@ -5,9 +5,10 @@
 # fuzz/corpus-dib and tests/platform/gdi/bmp. New inputs go to build-fuzz/corpus[-dib],
 # findings to build-fuzz/findings/. Inputs may grow to 1 MiB from the start (no length ramp), so
 # long chains and large pictures are reached.
-# picture_fuzzer (the picture opcode stream) starts from the seeds in fuzz/corpus-picture.
+# picture_fuzzer (the picture opcode stream) starts from the seeds in fuzz/corpus-picture,
+# emf_fuzzer (the enhanced-metafile player) from those in fuzz/corpus-emf.
 # ini_fuzzer and document_fuzzer start from an empty corpus in build-fuzz.
-# Usage: [FUZZ_TARGET=dib_fuzzer|ini_fuzzer|document_fuzzer|picture_fuzzer] scripts/fuzz.sh [seconds] [extra libFuzzer options...]
+# Usage: [FUZZ_TARGET=dib_fuzzer|ini_fuzzer|document_fuzzer|picture_fuzzer|emf_fuzzer] scripts/fuzz.sh [seconds] [extra libFuzzer options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -21,6 +22,7 @@ case "$target" in
   dib_fuzzer) corpus="$build/corpus-dib"; seeds=(fuzz/corpus-dib tests/platform/gdi/bmp) ;;
   block_fuzzer) corpus="$build/corpus"; seeds=(fuzz/corpus) ;;
   picture_fuzzer) corpus="$build/corpus-picture"; seeds=(fuzz/corpus-picture) ;;
+  emf_fuzzer) corpus="$build/corpus-emf"; seeds=(fuzz/corpus-emf) ;;
   *) corpus="$build/corpus-${target%_fuzzer}"; seeds=() ;;  # ini_fuzzer, document_fuzzer
 esac
 mkdir -p "$corpus" "$build/findings"

@@ -475,7 +475,12 @@ void Player::Bitmap(const Record& r) {
   bmp.insert(bmp.end(), head, head + 14);
   bmp.insert(bmp.end(), r.bytes.begin() + offBmi, r.bytes.begin() + offBmi + cbBmi);
   bmp.insert(bmp.end(), r.bytes.begin() + offBits, r.bytes.begin() + offBits + cbBits);
-  const Dib dib = Dib::ReadBmpFile(bmp);
+  Dib dib;
+  try {
+    dib = Dib::ReadBmpFile(bmp);
+  } catch (const EBitmapError&) {
+    throw Malformed{};
+  }
   if (dib.Empty()) throw Malformed{};
   const Point dest = r.Pt(24);
   const std::int64_t cx = r.I32(72), cy = r.I32(76);

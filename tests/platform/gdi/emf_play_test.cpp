@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "pixel_test.h"
 #include "platform/gdi/dib.h"
@@ -316,6 +318,21 @@ TEST(EmfPlay, SixteenBitPolygon) {
   EXPECT_NEAR(ink.bottom, 50, 1);
 }
 
+// The fuzzer's seeds are put together as other writers write: a y-up mapping, extended pens,
+// 16-bit points, a clip region, text and a bitmap. They play, and every record draws.
+TEST(EmfPlay, SeedsOfOtherWritersPlay) {
+  for (const char* name : {"shapes.emf", "mapped-text-bitmap-clip.emf"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(PROJECT_SOURCE_DIR_FOR_TESTS) + "/fuzz/corpus-emf/" + name,
+                     std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(file.size(), 88u);
+    const Played p = Play(file, {0, 0, 64, 48}, 64, 48);
+    EXPECT_TRUE(p.ok);
+    EXPECT_GT(test::InkCount(p.image), 200);
+  }
+}
+
 TEST(EmfPlay, EveryCutOfAFileIsRefused) {
   const auto file = Recorded(kFigures[8].draw);  // text: several kinds of record
   for (std::size_t n = 0; n < file.size(); n += 4) {
@@ -357,6 +374,12 @@ TEST(EmfPlay, MalformedFilesAreRefusedAndDrawNothingAfterTheFault) {
        [](Hand& h) {
          h.Rec(EMR_STRETCHDIBITS,
                {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 80, 40, 120, 4, 0, 0x00CC0020, 10, 10});
+       }},
+      {"bitmap the decoder refuses (7 bits a pixel)",
+       [](Hand& h) {
+         h.Rec(EMR_STRETCHDIBITS, {0,  0,   0, 0, 0,          0,  0,  0,  1, 1, 80,
+                                   40, 120, 4, 0, 0x00CC0020, 10, 10, 40, 1, 1, 1 | (7 << 16),
+                                   0,  4,   0, 0, 0,          0,  0});
        }},
       {"clip rectangles beyond the region data",
        [](Hand& h) {
