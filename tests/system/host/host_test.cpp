@@ -19,6 +19,7 @@
 #include "system/host/host.h"
 #include "system/host/mainframe.h"
 #include "system/host/services.h"
+#include "system/ui/winwindow.h"
 
 namespace {
 
@@ -424,3 +425,21 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
 }
 
 }  // namespace
+
+// The framework's windows hand command numbers over as 16-bit values; numbers of 0x8000 and above
+// (most of the frame's own) must still reach the frame's handlers.
+TEST(MainFrame, WindowCommandsReachTheFrameAtEveryNumber) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(5));
+  WinCommandTarget* target = WinCommandTargetGet();
+  ASSERT_NE(target, nullptr);
+  for (unsigned id : {100u, 32767u, 32768u, 57700u, 65535u}) {
+    int runs = 0;
+    frame.SetCommandHandler(id, [&runs] { ++runs; });
+    const SHORT wire = static_cast<SHORT>(id);
+    EXPECT_TRUE(target->CommandEnabled(wire)) << id;
+    EXPECT_TRUE(target->CommandRoute(wire)) << id;
+    EXPECT_EQ(runs, 1) << id;
+  }
+  EXPECT_FALSE(target->CommandEnabled(static_cast<SHORT>(57606)));  // no handler
+}
