@@ -282,10 +282,19 @@ WinView* CMainFrame::ActiveView() const {
 }
 
 void CMainFrame::UpdateCommandUI() {
+  // Every item of every menu, submenus included: the items of a submenu are commands too.
   std::vector<QAction*> actions;
+  std::vector<QMenu*> menus;
   for (QAction* a : menuBar()->actions())
-    if (QMenu* m = a->menu())
-      for (QAction* item : m->actions()) actions.push_back(item);
+    if (QMenu* m = a->menu()) menus.push_back(m);
+  for (std::size_t i = 0; i < menus.size(); ++i)
+    for (QAction* item : menus[i]->actions()) {
+      if (QMenu* sub = item->menu()) {
+        if (std::find(menus.begin(), menus.end(), sub) == menus.end()) menus.push_back(sub);
+        continue;
+      }
+      actions.push_back(item);
+    }
   for (QToolBar* tb : findChildren<QToolBar*>())
     for (QAction* a : tb->actions()) actions.push_back(a);
   for (QAction* a : actions) {

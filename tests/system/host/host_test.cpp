@@ -443,3 +443,31 @@ TEST(MainFrame, WindowCommandsReachTheFrameAtEveryNumber) {
   }
   EXPECT_FALSE(target->CommandEnabled(static_cast<SHORT>(57606)));  // no handler
 }
+
+// The item of a command anywhere in the menu bar, submenus included.
+QAction* CommandDeep(QMenu* menu, unsigned id) {
+  for (QAction* item : menu->actions()) {
+    if (QMenu* sub = item->menu())
+      if (QAction* found = CommandDeep(sub, id)) return found;
+    if (item->data().toUInt() == id) return item;
+  }
+  return nullptr;
+}
+
+TEST(MainFrame, MenuDisablingReachesTheItemsOfSubmenus) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(5));
+  QAction* support = nullptr;  // Help, Technical Support, Contacting Technical Support
+  for (QAction* a : frame.menuBar()->actions())
+    if (a->menu() && !support) support = CommandDeep(a->menu(), 1150);
+  ASSERT_NE(support, nullptr);
+  frame.UpdateCommandUI();
+  EXPECT_TRUE(support->isEnabled());
+  const int keep[] = {57665, 0};
+  TskDisableMenus(keep);
+  frame.UpdateCommandUI();
+  EXPECT_FALSE(support->isEnabled());
+  TskEnableMenus();
+  frame.UpdateCommandUI();
+  EXPECT_TRUE(support->isEnabled());
+}
