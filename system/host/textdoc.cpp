@@ -394,9 +394,14 @@ bool CPadDoc::OnSaveDocument(const std::string& path) {
       bytes += c;
     }
   }
+  // A file saved over keeps its permissions: a private file must not become readable by others.
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replacing ? 0600 : 0644);
   bool ok = fd >= 0;
+  if (ok && replacing) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   std::size_t done = 0;
   while (ok && done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -598,3 +598,22 @@ TEST(PadText, HeaderAndFooterReplaceTheFirstPageAndFileMarks) {
 }
 
 }  // namespace
+
+TEST_F(TextDoc, ASaveKeepsTheFilesPermissions) {
+  struct Case {
+    const char* name;
+    fs::perms perms;
+  } cases[] = {
+      {"private.txt", fs::perms::owner_read | fs::perms::owner_write},
+      {"shared.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::group_write | fs::perms::others_read}};
+  for (const Case& c : cases) {
+    const fs::path file = Write(c.name, "old");
+    fs::permissions(file, c.perms);
+    ASSERT_TRUE(FileOpenDocumentFile(file.c_str()));
+    PadTemplate().Active()->View()->insertPlainText("new ");
+    ASSERT_TRUE(PadTemplate().Active()->DoSave(false)) << c.name;
+    EXPECT_EQ(Read(file), "new old") << c.name;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.perms) << c.name;
+  }
+}
