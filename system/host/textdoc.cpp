@@ -432,6 +432,12 @@ bool CPadDoc::DoSave(bool saveAs) {
     if (!DlgFileSaveAs(buffer, "Save As", kTypes)) return false;
     target = buffer;
   }
+  // The file holds one byte a character; what has no byte becomes "?", which the user agrees to.
+  if (IsModified() && view_ && !gdi::FitsCp1252(view_->toPlainText()) &&
+      Ask("Some characters of " + target +
+              " cannot be stored in a text file. Save them as question marks?",
+          win::MB_OKCANCEL | win::MB_ICONEXCLAMATION) != win::IDOK)
+    return false;
   if (!OnSaveDocument(target)) {
     Ask("Cannot save " + target + ".", win::MB_OK | win::MB_ICONEXCLAMATION);
     return false;
