@@ -411,7 +411,11 @@ bool CPadDoc::OnSaveDocument(const std::string& path) {
     else
       done += static_cast<std::size_t>(n);
   }
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  if (fd >= 0) {
+    // On the disk before it takes the old file's place, so a crash cannot leave an empty file.
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+  }
   if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
