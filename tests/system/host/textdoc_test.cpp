@@ -598,3 +598,51 @@ TEST(PadText, HeaderAndFooterReplaceTheFirstPageAndFileMarks) {
 }
 
 }  // namespace
+
+TEST_F(TextDoc, ASaveKeepsTheFilesPermissions) {
+  struct Case {
+    const char* name;
+    fs::perms perms;
+  } cases[] = {
+      {"private.txt", fs::perms::owner_read | fs::perms::owner_write},
+      {"shared.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::group_write | fs::perms::others_read}};
+  for (const Case& c : cases) {
+    const fs::path file = Write(c.name, "old");
+    fs::permissions(file, c.perms);
+    ASSERT_TRUE(FileOpenDocumentFile(file.c_str()));
+    PadTemplate().Active()->View()->insertPlainText("new ");
+    ASSERT_TRUE(PadTemplate().Active()->DoSave(false)) << c.name;
+    EXPECT_EQ(Read(file), "new old") << c.name;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.perms) << c.name;
+  }
+}
+
+// A text file holds one byte a character: characters it has no byte for are asked about before
+// they are saved as question marks.
+TEST_F(TextDoc, CharactersAFileCannotHoldAreAskedAboutBeforeTheSave) {
+  const fs::path file = Write("a.txt", "old");
+  ASSERT_TRUE(FileOpenDocumentFile(file.c_str()));
+  Doc(0)->View()->insertPlainText(QString::fromUtf8("\xE2\x86\x92 "));  // an arrow
+  {
+    Answers cancel(QMessageBox::Cancel);
+    EXPECT_FALSE(Doc(0)->DoSave(false));
+    ASSERT_EQ(cancel.texts.size(), 1u);
+    EXPECT_EQ(cancel.texts[0], "Some characters of " + file.string() +
+                                   " cannot be stored in a text file. Save them as question "
+                                   "marks?");
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_TRUE(Doc(0)->IsModified());
+  }
+  Answers ok(QMessageBox::Ok);
+  EXPECT_TRUE(Doc(0)->DoSave(false));
+  EXPECT_EQ(ok.texts.size(), 1u);
+  EXPECT_EQ(Read(file), "? old");
+  // Text it can hold is saved without a question.
+  const fs::path other = Write("b.txt", "old");
+  ASSERT_TRUE(FileOpenDocumentFile(other.c_str()));
+  PadTemplate().Active()->View()->insertPlainText(QString::fromUtf8("\xC3\xBC"));  // u umlaut
+  EXPECT_TRUE(PadTemplate().Active()->DoSave(false));
+  EXPECT_EQ(ok.texts.size(), 1u);
+  EXPECT_EQ(Read(other), "\xFCold");
+}
