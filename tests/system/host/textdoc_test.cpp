@@ -25,6 +25,8 @@
 #include <sstream>
 
 #include "platform/win/modal.h"
+#include "platform/win/printdev.h"
+#include "system/ui/printer.h"
 #include "system/core/registry.h"
 #include "system/host/app.h"
 #include "system/host/host.h"
@@ -645,4 +647,32 @@ TEST_F(TextDoc, CharactersAFileCannotHoldAreAskedAboutBeforeTheSave) {
   EXPECT_TRUE(PadTemplate().Active()->DoSave(false));
   EXPECT_EQ(ok.texts.size(), 1u);
   EXPECT_EQ(Read(other), "\xFCold");
+}
+
+namespace {
+// A printer system with one printer whose set-up dialog picks landscape.
+struct SetupPrinters : win::PrinterSystem {
+  int setups = 0;
+  bool Defaults(QByteArray& devMode, QByteArray& devNames) override {
+    devMode = QByteArray(148, '\0');
+    devNames = QByteArray("\x08\x00\x09\x00\x0a\x00\x00\x00\0p\0q\0", 14);
+    return true;
+  }
+  bool SetupDialog(QByteArray& devMode, QByteArray&) override {
+    ++setups;
+    devMode[44] = 2;
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(TextDoc, PrintSetupChoosesTheApplicationsPrinter) {
+  SetupPrinters printers;
+  win::ScopedPrinterSystem use(printers);
+  PrtDefaultsStale();
+  ASSERT_TRUE(frame_->OnCmdMsg(57606, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(printers.setups, 1);
+  QByteArray devMode, devNames;
+  ASSERT_TRUE(PrtAppDefaultsGet(&devMode, &devNames));
+  EXPECT_EQ(devMode[44], 2);
 }
