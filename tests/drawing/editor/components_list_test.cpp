@@ -248,6 +248,11 @@ TEST(RichTextReader, ForeignAndBrokenFiles) {
       {"no closing brace", "{\\rtf1 one\\par two", true, {"one", "two"}},
       {"huge binary", "{\\rtf1 a\\bin99999999 xyz}", true, {"a"}},
       {"unknown words", "{\\rtf1\\foo12\\bar-3 x\\*\\baz y\\par}", true, {"xy"}},
+      {"symbols",
+       "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote x\\par}",
+       true,
+       {"\x97\x96\x95\x91\x92\x93\x94"
+        "x"}},
       {"plain text", "just text", false, {}},
       {"empty", "", false, {}},
       {"nested too deeply",
