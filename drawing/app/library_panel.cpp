@@ -243,7 +243,7 @@ void TForm1::ConnectLibraryPanel() {
   for (const auto& [action, tag] : tagged) {
     action->setData(tag);
     action->setEnabled(true);
-    connect(action, &QAction::triggered, this, [this, tag] { BiboPopupClick(tag); });
+    connect(action, &QAction::triggered, this, [this, t = tag] { BiboPopupClick(t); });
   }
   connect(Einstellungen1, &QMenu::aboutToShow, this, [this] { Einstellungen1Click(); });
   connect(Bibo_Popup, &QMenu::aboutToShow, this, [this] { Bibo_PopupPopup(); });

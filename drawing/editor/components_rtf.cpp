@@ -297,9 +297,10 @@ class TRtfReader {
     skipBytes_ = 0;
     if (s.Dest == TDest::Skip) return;
     if (s.Dest == TDest::FontTable) {
+      // Control characters are no part of a face's name (the writer could not give them back).
       if (byte == ';') {
         EndFontEntry();
-      } else if (fontName_.size() < 64) {
+      } else if (byte >= 0x20 && fontName_.size() < 64) {
         fontName_ += char(byte);
       }
       return;
