@@ -5,10 +5,15 @@
 # fuzz/corpus-dib and tests/platform/gdi/bmp. New inputs go to build-fuzz/corpus[-dib],
 # findings to build-fuzz/findings/. Inputs may grow to 1 MiB from the start (no length ramp), so
 # long chains and large pictures are reached.
-# picture_fuzzer (the picture opcode stream) starts from the seeds in fuzz/corpus-picture,
-# emf_fuzzer (the enhanced-metafile player) from those in fuzz/corpus-emf.
+# picture_fuzzer (the picture opcode stream) starts from the seeds in fuzz/corpus-picture.
+# rtf_fuzzer (the components list's rich text), library_fuzzer (library page files),
+# printrec_fuzzer (the printer record), sheettext_fuzzer (text pasted into a spreadsheet),
+# netpacket_fuzzer (received datagrams), textdoc_fuzzer (text documents) and emf_fuzzer (the
+# enhanced-metafile player) start from the seeds in fuzz/corpus-<name without _fuzzer>.
 # ini_fuzzer and document_fuzzer start from an empty corpus in build-fuzz.
-# Usage: [FUZZ_TARGET=dib_fuzzer|ini_fuzzer|document_fuzzer|picture_fuzzer|emf_fuzzer] scripts/fuzz.sh [seconds] [extra libFuzzer options...]
+# Usage: [FUZZ_TARGET=dib_fuzzer|ini_fuzzer|document_fuzzer|picture_fuzzer|rtf_fuzzer|
+#         library_fuzzer|printrec_fuzzer|sheettext_fuzzer|netpacket_fuzzer|textdoc_fuzzer|
+#         emf_fuzzer] scripts/fuzz.sh [seconds] [extra libFuzzer options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -22,7 +27,9 @@ case "$target" in
   dib_fuzzer) corpus="$build/corpus-dib"; seeds=(fuzz/corpus-dib tests/platform/gdi/bmp) ;;
   block_fuzzer) corpus="$build/corpus"; seeds=(fuzz/corpus) ;;
   picture_fuzzer) corpus="$build/corpus-picture"; seeds=(fuzz/corpus-picture) ;;
-  emf_fuzzer) corpus="$build/corpus-emf"; seeds=(fuzz/corpus-emf) ;;
+  rtf_fuzzer | library_fuzzer | printrec_fuzzer | sheettext_fuzzer | netpacket_fuzzer | \
+    textdoc_fuzzer | emf_fuzzer)
+    corpus="$build/corpus-${target%_fuzzer}"; seeds=("fuzz/corpus-${target%_fuzzer}") ;;
   *) corpus="$build/corpus-${target%_fuzzer}"; seeds=() ;;  # ini_fuzzer, document_fuzzer
 esac
 mkdir -p "$corpus" "$build/findings"

@@ -18,6 +18,7 @@
 #include "drawing/app/globals.h"
 #include "drawing/app/language.h"
 #include "drawing/app/mainwindow.h"
+#include "drawing/app/page_guides.h"
 #include "drawing/app/pages.h"
 #include "drawing/editor/editor.h"
 #include "drawing/model/globals.h"
@@ -60,14 +61,6 @@ TPageFields FieldsOf(const TEditor& page, std::int32_t scrollX, std::int32_t scr
   return f;
 }
 
-template <class Guides>
-std::vector<float> Positions(const Guides& guides) {
-  std::vector<float> p;
-  p.reserve(guides.size());
-  for (const auto& g : guides) p.push_back(g.Position);
-  return p;
-}
-
 // Gives a page what its record holds. The values stay as stored; the page brings them into range
 // where it uses them (its zoom at once).
 void Apply(TEditor& page, TPageRecord&& r) {
@@ -82,16 +75,7 @@ void Apply(TEditor& page, TPageRecord&& r) {
   page.SetZoom(f.Zoom);
   page.StoredScrollX = f.ScrollX;
   page.StoredScrollY = f.ScrollY;
-  for (float p : r.HGuides) {
-    THilfslinieH g;
-    g.Position = g.PreviousPosition = p;
-    page.HGuides.push_back(g);
-  }
-  for (float p : r.VGuides) {
-    THilfslinieV g;
-    g.Position = g.PreviousPosition = p;
-    page.VGuides.push_back(g);
-  }
+  SetGuides(page, r.HGuides, r.VGuides);
 }
 
 }  // namespace
@@ -109,8 +93,8 @@ void TForm1::WritePageRecord(vcl::TStream& s, int index, bool Library) {
   const bool shown = &page == CurrentPage;
   const std::int32_t x = shown ? ScrollBox_Editor->HorzPosition() : page.StoredScrollX;
   const std::int32_t y = shown ? ScrollBox_Editor->VertPosition() : page.StoredScrollY;
-  WritePage(s, FieldsOf(page, x, y), page.Elements, Positions(page.HGuides),
-            Positions(page.VGuides));
+  WritePage(s, FieldsOf(page, x, y), page.Elements, GuidePositions(page.HGuides),
+            GuidePositions(page.VGuides));
 }
 
 namespace {

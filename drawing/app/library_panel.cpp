@@ -29,6 +29,7 @@
 #include "drawing/app/library.h"
 #include "drawing/app/library_dialogs.h"
 #include "drawing/app/mainwindow.h"
+#include "drawing/app/page_guides.h"
 #include "drawing/app/programfolder.h"
 #include "drawing/editor/bibo.h"
 #include "drawing/model/globals.h"
@@ -242,7 +243,7 @@ void TForm1::ConnectLibraryPanel() {
   for (const auto& [action, tag] : tagged) {
     action->setData(tag);
     action->setEnabled(true);
-    connect(action, &QAction::triggered, this, [this, tag] { BiboPopupClick(tag); });
+    connect(action, &QAction::triggered, this, [this, t = tag] { BiboPopupClick(t); });
   }
   connect(Einstellungen1, &QMenu::aboutToShow, this, [this] { Einstellungen1Click(); });
   connect(Bibo_Popup, &QMenu::aboutToShow, this, [this] { Bibo_PopupPopup(); });
@@ -348,10 +349,7 @@ void TForm1::WriteLibraryPageRecord(vcl::TStream& s) {
   f.ScrollX = v.StoredScrollX;
   f.ScrollY = v.StoredScrollY;
   f.Zoom = LibraryPageZoom;
-  std::vector<float> h, vv;
-  for (const auto& g : v.HGuides) h.push_back(g.Position);
-  for (const auto& g : v.VGuides) vv.push_back(g.Position);
-  WritePage(s, f, v.Elements, h, vv);
+  WritePage(s, f, v.Elements, GuidePositions(v.HGuides), GuidePositions(v.VGuides));
 }
 
 namespace {
@@ -371,18 +369,7 @@ void ApplyLibraryRecord(TForm1& w, TPageRecord&& r) {
   v.StoredScrollY = f.ScrollY;
   w.LibraryPageZoom = f.Zoom;
   for (auto& e : r.Elements) v.Elements.push_back(std::move(e));
-  v.HGuides.clear();
-  v.VGuides.clear();
-  for (float p : r.HGuides) {
-    THilfslinieH g;
-    g.Position = g.PreviousPosition = p;
-    v.HGuides.push_back(g);
-  }
-  for (float p : r.VGuides) {
-    THilfslinieV g;
-    g.Position = g.PreviousPosition = p;
-    v.VGuides.push_back(g);
-  }
+  SetGuides(v, r.HGuides, r.VGuides);
 }
 
 }  // namespace

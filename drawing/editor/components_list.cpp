@@ -83,6 +83,21 @@ QString TimeText() {
   return now.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+// The list file the user chooses to save into or to open; none when the dialog is cancelled.
+std::optional<QString> ChooseRtfFile(QWidget* parent, QFileDialog::AcceptMode mode) {
+  QFileDialog dlg(parent);
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(mode);
+  dlg.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                  : QFileDialog::ExistingFile);
+  dlg.setSizeGripEnabled(true);
+  dlg.setNameFilter(QStringLiteral("*.RTF *.rtf"));
+  dlg.setDefaultSuffix(QStringLiteral("RTF"));
+  if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    return std::nullopt;
+  return dlg.selectedFiles().front();
+}
+
 }  // namespace
 
 void TListText::Clear() {
@@ -318,15 +333,9 @@ bool TSListForm::SaveToFile(const std::string& path) {
 }
 
 void TSListForm::B_SaveClick() {
-  QFileDialog dlg(this);
-  dlg.setOption(QFileDialog::DontUseNativeDialog);
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setFileMode(QFileDialog::AnyFile);
-  dlg.setSizeGripEnabled(true);
-  dlg.setNameFilter(QStringLiteral("*.RTF *.rtf"));
-  dlg.setDefaultSuffix(QStringLiteral("RTF"));
-  if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  const QString chosen = dlg.selectedFiles().front();
+  const std::optional<QString> file = ChooseRtfFile(this, QFileDialog::AcceptSave);
+  if (!file) return;
+  const QString& chosen = *file;
   if (!SaveToFile(QFile::encodeName(chosen).toStdString())) {
     // The message is Windows-1252 text; the path is named as the user chose it.
     const std::string shown = gdi::QStringToCp1252(chosen);
@@ -355,15 +364,9 @@ bool TSListForm::LoadFromFile(const std::string& path, std::string* error) {
 }
 
 void TSListForm::B_OpenClick() {
-  QFileDialog dlg(this);
-  dlg.setOption(QFileDialog::DontUseNativeDialog);
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
-  dlg.setFileMode(QFileDialog::ExistingFile);
-  dlg.setSizeGripEnabled(true);
-  dlg.setNameFilter(QStringLiteral("*.RTF *.rtf"));
-  dlg.setDefaultSuffix(QStringLiteral("RTF"));
-  if (win::ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  const QString chosen = dlg.selectedFiles().front();
+  const std::optional<QString> file = ChooseRtfFile(this, QFileDialog::AcceptOpen);
+  if (!file) return;
+  const QString& chosen = *file;
   if (!LoadFromFile(QFile::encodeName(chosen).toStdString())) {
     const std::string shown = gdi::QStringToCp1252(chosen);
     const std::string text = Language == 1 ? "The file " + shown + " could not be read."

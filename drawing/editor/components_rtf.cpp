@@ -54,6 +54,18 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The Windows-1252 byte a symbol's control word stands for; 0 for any other word.
+unsigned char SymbolByte(std::string_view word) {
+  static const struct {
+    std::string_view word;
+    unsigned char byte;
+  } symbols[] = {{"emdash", 0x97}, {"endash", 0x96},    {"bullet", 0x95},   {"lquote", 0x91},
+                 {"rquote", 0x92}, {"ldblquote", 0x93}, {"rdblquote", 0x94}};
+  for (const auto& sym : symbols)
+    if (sym.word == word) return sym.byte;
+  return 0;
+}
+
 // Destinations whose text is not part of the document.
 bool SkippedDestination(std::string_view word) {
   static const std::string_view names[] = {"stylesheet",   "info",       "pict",
@@ -266,20 +278,8 @@ class TRtfReader {
       for (char b : bytes) Text(s, static_cast<unsigned char>(b));
       skipBytes_ = s.UnicodeSkip;
       SkipStandIns();
-    } else if (word == "emdash") {
-      Text(s, 0x97);
-    } else if (word == "endash") {
-      Text(s, 0x96);
-    } else if (word == "bullet") {
-      Text(s, 0x95);
-    } else if (word == "lquote") {
-      Text(s, 0x91);
-    } else if (word == "rquote") {
-      Text(s, 0x92);
-    } else if (word == "ldblquote") {
-      Text(s, 0x93);
-    } else if (word == "rdblquote") {
-      Text(s, 0x94);
+    } else if (const unsigned char symbol = SymbolByte(word)) {
+      Text(s, symbol);
     }
   }
 
@@ -297,9 +297,10 @@ class TRtfReader {
     skipBytes_ = 0;
     if (s.Dest == TDest::Skip) return;
     if (s.Dest == TDest::FontTable) {
+      // Control characters are no part of a face's name (the writer could not give them back).
       if (byte == ';') {
         EndFontEntry();
-      } else if (fontName_.size() < 64) {
+      } else if (byte >= 0x20 && fontName_.size() < 64) {
         fontName_ += char(byte);
       }
       return;

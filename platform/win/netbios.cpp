@@ -366,18 +366,14 @@ void Adapter::Readable() {
     const ssize_t got =
         recvfrom(fd_, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
     if (got < 0) return;  // nothing more waiting
-    const std::size_t size = std::size_t(got);
-    if (size < kHeader || size > kHeader + kMaxDatagram || std::memcmp(buf.data(), kMagic, 4) ||
-        std::uint8_t(buf[4]) != kVersion || from.sin_family != AF_INET || !FromLocalNetwork(from)) {
+    NetbiosPacket packet;
+    if (!NetbiosPacketParse(buf.data(), std::size_t(got), packet) || from.sin_family != AF_INET ||
+        !FromLocalNetwork(from)) {
       ++dropped_;
       continue;
     }
-    const std::size_t length = std::uint8_t(buf[37]) | std::size_t(std::uint8_t(buf[38])) << 8;
-    if (length != size - kHeader) {
-      ++dropped_;
-      continue;
-    }
-    const LocalName* to = FindName(buf.data() + 5);
+    const std::size_t length = packet.length;
+    const LocalName* to = FindName(packet.to);
     if (!to) continue;  // for a name this machine does not hold
     auto it = std::find_if(receives_.begin(), receives_.end(),
                            [&](NCB* r) { return r->ncb_num == to->num || r->ncb_num == 0xFF; });
@@ -385,15 +381,28 @@ void Adapter::Readable() {
     NCB* r = *it;
     receives_.erase(it);
     const std::size_t n = std::min<std::size_t>(length, r->ncb_buffer ? r->ncb_length : 0);
-    if (n) std::memcpy(r->ncb_buffer, buf.data() + kHeader, n);
+    if (n) std::memcpy(r->ncb_buffer, packet.data, n);
     r->ncb_length = std::uint16_t(n);
-    std::memcpy(r->ncb_callname, buf.data() + 21, 16);
+    std::memcpy(r->ncb_callname, packet.from, 16);
     ++received_;
     Complete(r, n < length ? NRC_INCOMP : NRC_GOODRET);
   }
 }
 
 }  // namespace
+
+bool NetbiosPacketParse(const char* bytes, std::size_t size, NetbiosPacket& packet) {
+  if (!bytes || size < kHeader || size > kHeader + kMaxDatagram || std::memcmp(bytes, kMagic, 4) ||
+      std::uint8_t(bytes[4]) != kVersion)
+    return false;
+  const std::size_t length = std::uint8_t(bytes[37]) | std::size_t(std::uint8_t(bytes[38])) << 8;
+  if (length != size - kHeader) return false;
+  packet.to = bytes + 5;
+  packet.from = bytes + 21;
+  packet.data = bytes + kHeader;
+  packet.length = length;
+  return true;
+}
 
 std::uint8_t Netbios(NCB* ncb) {
   return TheAdapter().Run(ncb);

@@ -11,6 +11,7 @@
 // later on the main thread, where the block's post routine is called; one that is refused returns
 // its error at once and does not complete. A cancelled block completes during the cancel, with
 // NRC_CMDCAN, and never again.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -80,5 +81,18 @@ std::uint8_t Netbios(NCB* ncb);
 // multicast group 239.255.76.81, port 13781; tests point it at 127.0.0.1. Sends use it at once;
 // receiving follows at the adapter's next opening (when it holds no name).
 void NetbiosSetRoute(const std::string& address, std::uint16_t port);
+
+// A received packet taken apart: the 16-byte name it goes to, the sender's 16-byte name and the
+// data, all pointing into the packet's bytes.
+struct NetbiosPacket {
+  const char* to = nullptr;
+  const char* from = nullptr;
+  const char* data = nullptr;
+  std::size_t length = 0;
+};
+// Whether the bytes are a well-formed packet of this layer (magic, version, a data length that
+// matches the size, at most kMaxDatagram bytes of data); fills `packet` when they are. The
+// sender's address is checked apart.
+bool NetbiosPacketParse(const char* bytes, std::size_t size, NetbiosPacket& packet);
 
 }  // namespace win

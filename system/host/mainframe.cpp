@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/cp1252.h"
 #include "platform/gdi/dib.h"
@@ -57,18 +58,23 @@ QAction* AddCommand(QMenu* menu, const char* text, unsigned id, CMainFrame* fram
 class CMainFrameCommands : public WinCommandTarget {
  public:
   explicit CMainFrameCommands(CMainFrame* frame) : frame_(frame) {}
-  bool CommandEnabled(SHORT id) override {
-    CCmdUI ui{static_cast<unsigned>(id), nullptr, false};
-    if (frame_->OnCmdMsg(static_cast<unsigned>(id), CN_UPDATE_COMMAND_UI, &ui, nullptr))
+  bool CommandEnabled(SHORT wire) override {
+    const unsigned id = Number(wire);
+    CCmdUI ui{id, nullptr, false};
+    if (frame_->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr))
       return !theApp().menusDisabled || ui.enableChanged;
     int probe = 0;
-    return frame_->OnCmdMsg(static_cast<unsigned>(id), CN_COMMAND, nullptr, &probe);
+    return frame_->OnCmdMsg(id, CN_COMMAND, nullptr, &probe);
   }
-  bool CommandRoute(SHORT id) override {
-    return frame_->OnCmdMsg(static_cast<unsigned>(id), CN_COMMAND, nullptr, nullptr);
+  bool CommandRoute(SHORT wire) override {
+    return frame_->OnCmdMsg(Number(wire), CN_COMMAND, nullptr, nullptr);
   }
 
  private:
+  // The windows carry command numbers in 16 bits; numbers of 0x8000 and above arrive negative
+  // and must not be sign-extended.
+  static unsigned Number(SHORT wire) { return static_cast<std::uint16_t>(wire); }
+
   CMainFrame* frame_;
 };
 
@@ -276,10 +282,19 @@ WinView* CMainFrame::ActiveView() const {
 }
 
 void CMainFrame::UpdateCommandUI() {
+  // Every item of every menu, submenus included: the items of a submenu are commands too.
   std::vector<QAction*> actions;
+  std::vector<QMenu*> menus;
   for (QAction* a : menuBar()->actions())
-    if (QMenu* m = a->menu())
-      for (QAction* item : m->actions()) actions.push_back(item);
+    if (QMenu* m = a->menu()) menus.push_back(m);
+  for (std::size_t i = 0; i < menus.size(); ++i)
+    for (QAction* item : menus[i]->actions()) {
+      if (QMenu* sub = item->menu()) {
+        if (std::find(menus.begin(), menus.end(), sub) == menus.end()) menus.push_back(sub);
+        continue;
+      }
+      actions.push_back(item);
+    }
   for (QToolBar* tb : findChildren<QToolBar*>())
     for (QAction* a : tb->actions()) actions.push_back(a);
   for (QAction* a : actions) {

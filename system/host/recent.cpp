@@ -1,4 +1,5 @@
 #include "system/host/recent.h"
+#include "system/ui/printer.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -233,6 +234,8 @@ void TskEnableAllDocuments(bool enable) {
 void HostDocumentCommandsInstall(CMainFrame* frame) {
   frame->SetCommandHandler(57600, [] { HostFileNew(); });
   frame->SetCommandHandler(57601, [] { HostFileOpen(); });
+  // Print setup chooses the application's printer.
+  frame->SetCommandHandler(57606, [] { PrtAppSetupDialog(); });
   for (unsigned i = 0; i < kMruSize; ++i)
     frame->SetCommandHandler(
         kIdFileMru1 + i,

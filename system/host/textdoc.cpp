@@ -394,9 +394,14 @@ bool CPadDoc::OnSaveDocument(const std::string& path) {
       bytes += c;
     }
   }
+  // A file saved over keeps its permissions: a private file must not become readable by others.
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replacing ? 0600 : 0644);
   bool ok = fd >= 0;
+  if (ok && replacing) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   std::size_t done = 0;
   while (ok && done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -406,7 +411,11 @@ bool CPadDoc::OnSaveDocument(const std::string& path) {
     else
       done += static_cast<std::size_t>(n);
   }
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  if (fd >= 0) {
+    // On the disk before it takes the old file's place, so a crash cannot leave an empty file.
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+  }
   if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
@@ -427,6 +436,12 @@ bool CPadDoc::DoSave(bool saveAs) {
     if (!DlgFileSaveAs(buffer, "Save As", kTypes)) return false;
     target = buffer;
   }
+  // The file holds one byte a character; what has no byte becomes "?", which the user agrees to.
+  if (IsModified() && view_ && !gdi::FitsCp1252(view_->toPlainText()) &&
+      Ask("Some characters of " + target +
+              " cannot be stored in a text file. Save them as question marks?",
+          win::MB_OKCANCEL | win::MB_ICONEXCLAMATION) != win::IDOK)
+    return false;
   if (!OnSaveDocument(target)) {
     Ask("Cannot save " + target + ".", win::MB_OK | win::MB_ICONEXCLAMATION);
     return false;

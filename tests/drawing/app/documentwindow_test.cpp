@@ -25,6 +25,7 @@
 #include "drawing/app/pages.h"
 #include "drawing/editor/editor.h"
 #include "fuzz/samples.h"
+#include "message_answers.h"
 #include "platform/vcl/scrollbox.h"
 #include "platform/win/modal.h"
 
@@ -101,12 +102,7 @@ class DocumentWindowTest : public ProgramFolderTest {
       return int(QDialog::Accepted);
     }
     messages_.push_back(win::MessageBoxText(d));
-    if (answers_.empty()) return int(QMessageBox::Ok);
-    const int a = answers_.front();
-    answers_.pop_front();
-    return a == win::IDYES  ? int(QMessageBox::Yes)
-           : a == win::IDNO ? int(QMessageBox::No)
-                            : int(QMessageBox::Cancel);
+    return NextMessageBoxButton(answers_);
   }};
 };
 

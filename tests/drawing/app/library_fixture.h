@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "message_answers.h"
 #include "drawing/app/document.h"
 #include "drawing/app/globals.h"
 #include "drawing/app/library_dialogs.h"
@@ -121,13 +122,7 @@ class LibraryTest : public ProgramFolderTest {
     }
     if (!dynamic_cast<QMessageBox*>(&d)) return dialogs_ ? dialogs_(d) : int(QDialog::Rejected);
     messages_.push_back(win::MessageBoxText(d));
-    if (answers_.empty()) return int(QMessageBox::Ok);
-    const int a = answers_.front();
-    answers_.pop_front();
-    return a == win::IDYES  ? int(QMessageBox::Yes)
-           : a == win::IDNO ? int(QMessageBox::No)
-           : a == win::IDOK ? int(QMessageBox::Ok)
-                            : int(QMessageBox::Cancel);
+    return NextMessageBoxButton(answers_);
   }};
 };
 

@@ -30,6 +30,7 @@
 #include "platform/gdi/recording.h"
 #include "platform/vcl/paths.h"
 #include "shell_fixture.h"
+#include "tests/platform/gdi/pdf_test.h"
 
 namespace tarvo {
 namespace {
@@ -373,21 +374,7 @@ TEST_F(PrintTest, TheHelpButtonAsksForItsTopicAndEnglishCaptionsAreSet) {
   EXPECT_TRUE(form_->TB_Print->isEnabled());
 }
 
-// The media boxes of a PDF in points.
-std::vector<std::pair<double, double>> MediaBoxes(const QString& path) {
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  const QString text = QString::fromLatin1(f.readAll());
-  std::vector<std::pair<double, double>> boxes;
-  static const QRegularExpression re(
-      R"(/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\])");
-  for (auto it = re.globalMatch(text); it.hasNext();) {
-    const auto m = it.next();
-    boxes.push_back({m.captured(3).toDouble() - m.captured(1).toDouble(),
-                     m.captured(4).toDouble() - m.captured(2).toDouble()});
-  }
-  return boxes;
-}
+using gdi::test::MediaBoxes;
 
 TEST_F(PrintTest, AllPagesPrintIntoOnePdfWithAPageEachInItsOrientation) {
   QTemporaryDir dir;

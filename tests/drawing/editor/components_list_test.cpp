@@ -248,6 +248,11 @@ TEST(RichTextReader, ForeignAndBrokenFiles) {
       {"no closing brace", "{\\rtf1 one\\par two", true, {"one", "two"}},
       {"huge binary", "{\\rtf1 a\\bin99999999 xyz}", true, {"a"}},
       {"unknown words", "{\\rtf1\\foo12\\bar-3 x\\*\\baz y\\par}", true, {"xy"}},
+      {"symbols",
+       "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote x\\par}",
+       true,
+       {"\x97\x96\x95\x91\x92\x93\x94"
+        "x"}},
       {"plain text", "just text", false, {}},
       {"empty", "", false, {}},
       {"nested too deeply",
@@ -273,6 +278,28 @@ TEST(RichTextReader, ForeignAndBrokenFiles) {
   EXPECT_EQ((*styled)[0].Font.Size, 10);
   EXPECT_TRUE((*styled)[2].Font.Underline);
   EXPECT_EQ((*styled)[0].Font.Bold, false);
+}
+
+// A face name with control characters in it (a tab, raw or as a control word) is read without
+// them, so that what the writer makes of the face reads back as the same face.
+TEST(RichTextReader, FaceNamesKeepNoControlCharacters) {
+  for (const std::string rtf : {"{\\rtf1{\\fonttbl{\\f0 Cour\tier;}}\\f0 x\\par}",
+                                "{\\rtf1{\\fonttbl{\\f0 Cour\\tab ier;}}\\f0 x\\par}",
+                                "{\\rtf1{\\fonttbl{\\f0 Cour\\'09ier;}}\\f0 x\\par}"}) {
+    const auto list = ReadRtf(rtf);
+    ASSERT_TRUE(list) << rtf;
+    ASSERT_EQ(list->size(), 1u) << rtf;
+    EXPECT_EQ((*list)[0].Font.Face, "Courier") << rtf;
+    const auto back = ReadRtf(WriteRtf(*list));
+    ASSERT_TRUE(back) << rtf;
+    EXPECT_EQ(*back, *list) << rtf;
+  }
+  // Nothing but a tab: no face, so the list's default.
+  const auto tab = ReadRtf(std::string("{\\rtf{\\fonttbl\\f\t}\xA0"));
+  ASSERT_TRUE(tab);
+  ASSERT_EQ(tab->size(), 1u);
+  EXPECT_EQ((*tab)[0].Font.Face, "Arial");
+  EXPECT_EQ(ReadRtf(WriteRtf(*tab)), tab);
 }
 
 // A font or colour table far beyond any list's is read only up to the reader's bound: each

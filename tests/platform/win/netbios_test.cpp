@@ -125,6 +125,34 @@ TEST_F(LoopbackAdapter, MalformedForeignAndOversizedPacketsAreDropped) {
   EXPECT_EQ(r.ncb_length, 8);
 }
 
+// The packet check alone, as the adapter applies it to every datagram it receives.
+TEST(NetbiosPacket, OnlyWellFormedPacketsAreTakenApart) {
+  const std::string head = std::string("LQNB\x01", 5) + "TESTGROUP       " + "SOMEONE         ";
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool ok;
+  } table[] = {
+      {"too short", "LQNB", false},
+      {"no data", head + std::string("\0\0", 2), true},
+      {"data", head + std::string("\x03\x00", 2) + "abc", true},
+      {"length disagrees", head + std::string("\x05\x00", 2) + "abc", false},
+      {"not ours", "XXNB" + head.substr(4) + std::string("\x01\x00", 2) + "a", false},
+      {"other version", head.substr(0, 4) + '\x02' + head.substr(5) + std::string(2, '\0'), false},
+      {"largest", head + std::string("\x00\x02", 2) + std::string(0x200, 'x'), true},
+      {"over 512 bytes", head + std::string("\x01\x02", 2) + std::string(0x201, 'x'), false},
+  };
+  for (const auto& c : table) {
+    NetbiosPacket p;
+    ASSERT_EQ(NetbiosPacketParse(c.bytes.data(), c.bytes.size(), p), c.ok) << c.name;
+    if (!c.ok) continue;
+    EXPECT_EQ(std::string(p.to, 16), "TESTGROUP       ") << c.name;
+    EXPECT_EQ(std::string(p.from, 16), "SOMEONE         ") << c.name;
+    EXPECT_EQ(p.data, c.bytes.data() + 39) << c.name;
+    EXPECT_EQ(p.length, c.bytes.size() - 39) << c.name;
+  }
+}
+
 TEST_F(LoopbackAdapter, RefusalsCancelAndNameDeletionEndCommandsAtOnce) {
   EXPECT_EQ(Send("TESTGROUP", std::string(513, 'x')), NRC_BUFLEN);
   NCB dup{};

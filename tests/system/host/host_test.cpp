@@ -19,6 +19,7 @@
 #include "system/host/host.h"
 #include "system/host/mainframe.h"
 #include "system/host/services.h"
+#include "system/ui/winwindow.h"
 
 namespace {
 
@@ -424,3 +425,49 @@ TEST(Host, ManagersStartAndStopInOrderOnlyAfterAnAgreedQuery) {
 }
 
 }  // namespace
+
+// The framework's windows hand command numbers over as 16-bit values; numbers of 0x8000 and above
+// (most of the frame's own) must still reach the frame's handlers.
+TEST(MainFrame, WindowCommandsReachTheFrameAtEveryNumber) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(5));
+  WinCommandTarget* target = WinCommandTargetGet();
+  ASSERT_NE(target, nullptr);
+  for (unsigned id : {100u, 32767u, 32768u, 57700u, 65535u}) {
+    int runs = 0;
+    frame.SetCommandHandler(id, [&runs] { ++runs; });
+    const SHORT wire = static_cast<SHORT>(id);
+    EXPECT_TRUE(target->CommandEnabled(wire)) << id;
+    EXPECT_TRUE(target->CommandRoute(wire)) << id;
+    EXPECT_EQ(runs, 1) << id;
+  }
+  EXPECT_FALSE(target->CommandEnabled(static_cast<SHORT>(57606)));  // no handler
+}
+
+// The item of a command anywhere in the menu bar, submenus included.
+QAction* CommandDeep(QMenu* menu, unsigned id) {
+  for (QAction* item : menu->actions()) {
+    if (QMenu* sub = item->menu())
+      if (QAction* found = CommandDeep(sub, id)) return found;
+    if (item->data().toUInt() == id) return item;
+  }
+  return nullptr;
+}
+
+TEST(MainFrame, MenuDisablingReachesTheItemsOfSubmenus) {
+  CMainFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(5));
+  QAction* support = nullptr;  // Help, Technical Support, Contacting Technical Support
+  for (QAction* a : frame.menuBar()->actions())
+    if (a->menu() && !support) support = CommandDeep(a->menu(), 1150);
+  ASSERT_NE(support, nullptr);
+  frame.UpdateCommandUI();
+  EXPECT_TRUE(support->isEnabled());
+  const int keep[] = {57665, 0};
+  TskDisableMenus(keep);
+  frame.UpdateCommandUI();
+  EXPECT_FALSE(support->isEnabled());
+  TskEnableMenus();
+  frame.UpdateCommandUI();
+  EXPECT_TRUE(support->isEnabled());
+}

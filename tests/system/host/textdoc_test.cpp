@@ -25,6 +25,8 @@
 #include <sstream>
 
 #include "platform/win/modal.h"
+#include "platform/win/printdev.h"
+#include "system/ui/printer.h"
 #include "system/core/registry.h"
 #include "system/host/app.h"
 #include "system/host/host.h"
@@ -598,3 +600,79 @@ TEST(PadText, HeaderAndFooterReplaceTheFirstPageAndFileMarks) {
 }
 
 }  // namespace
+
+TEST_F(TextDoc, ASaveKeepsTheFilesPermissions) {
+  struct Case {
+    const char* name;
+    fs::perms perms;
+  } cases[] = {
+      {"private.txt", fs::perms::owner_read | fs::perms::owner_write},
+      {"shared.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::group_write | fs::perms::others_read}};
+  for (const Case& c : cases) {
+    const fs::path file = Write(c.name, "old");
+    fs::permissions(file, c.perms);
+    ASSERT_TRUE(FileOpenDocumentFile(file.c_str()));
+    PadTemplate().Active()->View()->insertPlainText("new ");
+    ASSERT_TRUE(PadTemplate().Active()->DoSave(false)) << c.name;
+    EXPECT_EQ(Read(file), "new old") << c.name;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.perms) << c.name;
+  }
+}
+
+// A text file holds one byte a character: characters it has no byte for are asked about before
+// they are saved as question marks.
+TEST_F(TextDoc, CharactersAFileCannotHoldAreAskedAboutBeforeTheSave) {
+  const fs::path file = Write("a.txt", "old");
+  ASSERT_TRUE(FileOpenDocumentFile(file.c_str()));
+  Doc(0)->View()->insertPlainText(QString::fromUtf8("\xE2\x86\x92 "));  // an arrow
+  {
+    Answers cancel(QMessageBox::Cancel);
+    EXPECT_FALSE(Doc(0)->DoSave(false));
+    ASSERT_EQ(cancel.texts.size(), 1u);
+    EXPECT_EQ(cancel.texts[0], "Some characters of " + file.string() +
+                                   " cannot be stored in a text file. Save them as question "
+                                   "marks?");
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_TRUE(Doc(0)->IsModified());
+  }
+  Answers ok(QMessageBox::Ok);
+  EXPECT_TRUE(Doc(0)->DoSave(false));
+  EXPECT_EQ(ok.texts.size(), 1u);
+  EXPECT_EQ(Read(file), "? old");
+  // Text it can hold is saved without a question.
+  const fs::path other = Write("b.txt", "old");
+  ASSERT_TRUE(FileOpenDocumentFile(other.c_str()));
+  PadTemplate().Active()->View()->insertPlainText(QString::fromUtf8("\xC3\xBC"));  // u umlaut
+  EXPECT_TRUE(PadTemplate().Active()->DoSave(false));
+  EXPECT_EQ(ok.texts.size(), 1u);
+  EXPECT_EQ(Read(other), "\xFCold");
+}
+
+namespace {
+// A printer system with one printer whose set-up dialog picks landscape.
+struct SetupPrinters : win::PrinterSystem {
+  int setups = 0;
+  bool Defaults(QByteArray& devMode, QByteArray& devNames) override {
+    devMode = QByteArray(148, '\0');
+    devNames = QByteArray("\x08\x00\x09\x00\x0a\x00\x00\x00\0p\0q\0", 14);
+    return true;
+  }
+  bool SetupDialog(QByteArray& devMode, QByteArray&) override {
+    ++setups;
+    devMode[44] = 2;
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(TextDoc, PrintSetupChoosesTheApplicationsPrinter) {
+  SetupPrinters printers;
+  win::ScopedPrinterSystem use(printers);
+  PrtDefaultsStale();
+  ASSERT_TRUE(frame_->OnCmdMsg(57606, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(printers.setups, 1);
+  QByteArray devMode, devNames;
+  ASSERT_TRUE(PrtAppDefaultsGet(&devMode, &devNames));
+  EXPECT_EQ(devMode[44], 2);
+}
