@@ -385,6 +385,7 @@ void Player::Prepare(bool fill) {
   canvas_.SetBkMode(st_.bkMode);
   Font f = st_.font;
   f.color = st_.textColor;
+  f.escapement %= 3600;  // the same angle, and one that every device can negate
   if (f.height != 0) {
     std::int32_t h = RoundAway(f.height * sy);
     if (h == 0) h = f.height < 0 ? -1 : 1;

@@ -333,6 +333,20 @@ TEST(EmfPlay, SeedsOfOtherWritersPlay) {
   }
 }
 
+// Values far out of range are brought into range where they are drawn, not refused.
+TEST(EmfPlay, TextOfAFontTurnedFarOutPlays) {
+  Words font = {1, std::uint32_t(-20), 0, 0x80000000u, 0, 400, 0};
+  font.resize(24, 0);
+  const auto file = Hand()
+                        .Rec(EMR_EXTCREATEFONTINDIRECTW, font)
+                        .Rec(EMR_SELECTOBJECT, {1})
+                        .Rec(EMR_EXTTEXTOUTW, {0,  0,  0, 0, 1, 0,   0,   50, 50,
+                                               2,  76, 4, 0, 0, 100, 100, 80, 'A' | ('B' << 16),
+                                               10, 10})
+                        .File();
+  EXPECT_TRUE(Play(file, {0, 0, 100, 100}, 100, 100).ok);
+}
+
 TEST(EmfPlay, EveryCutOfAFileIsRefused) {
   const auto file = Recorded(kFigures[8].draw);  // text: several kinds of record
   for (std::size_t n = 0; n < file.size(); n += 4) {
