@@ -149,7 +149,7 @@ void PaintDevice::TextOut(Point pt, std::string_view text, const Rect* clip, con
   else if (s.textAlign & TA_BOTTOM)
     y = -h;
   p_->translate(pt.x, pt.y);
-  if (s.font.escapement % 3600 != 0) p_->rotate(-s.font.escapement / 10.0);
+  if (s.font.escapement % 3600 != 0) p_->rotate(-(s.font.escapement % 3600) / 10.0);
   if (s.bkMode == OPAQUE) p_->fillRect(QRect(x, y, w, h), ToQColor(s.bkColor));
   p_->setBackgroundMode(Qt::TransparentMode);
   p_->setFont(font);

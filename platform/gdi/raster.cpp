@@ -554,7 +554,7 @@ void RasterDevice::TextOut(Point pt, std::string_view text, const Rect* clip,
   if (!pp) return;
   QPainter& p = *pp;
   p.translate(pt.x, pt.y);
-  if (s.font.escapement % 3600 != 0) p.rotate(-s.font.escapement / 10.0);
+  if (s.font.escapement % 3600 != 0) p.rotate(-(s.font.escapement % 3600) / 10.0);
   if (s.bkMode == OPAQUE) p.fillRect(QRect(x, y, w, h), ToQColor(s.bkColor));
   p.setBackgroundMode(Qt::TransparentMode);
   p.setFont(qfont_);
@@ -594,7 +594,7 @@ void RasterDevice::TextOutGeneral(Point pt, std::string_view text, const Rect* c
   else if (s.textAlign & TA_BOTTOM)
     y = -h;
   p.translate(pt.x, pt.y);
-  if (s.font.escapement % 3600 != 0) p.rotate(-s.font.escapement / 10.0);
+  if (s.font.escapement % 3600 != 0) p.rotate(-(s.font.escapement % 3600) / 10.0);
   if (s.bkMode == OPAQUE) p.fillRect(QRect(x, y, w, h), ToQColor(s.bkColor));
   p.setBackgroundMode(Qt::TransparentMode);
   p.setFont(font);

@@ -1,6 +1,8 @@
 // Fonts, text output and the Windows-1252 conversion.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QFontInfo>
 #include <QFontMetrics>
 
@@ -139,6 +141,17 @@ TEST(Text, PlacementByAlignmentAndEscapement) {
     const bool upright = c.escapement % 1800 == 0;
     EXPECT_GT(upright ? ink.Width() : ink.Height(), w0 * 3 / 4);
   }
+}
+
+// The turn is taken modulo a full circle: the most negative escapement is a turn like any other.
+TEST(Text, AnEscapementAtTheEndOfItsRangeDraws) {
+  Paper p, q;
+  p.canvas.font.escapement = std::numeric_limits<std::int32_t>::min();
+  p.canvas.TextOut(100, 100, "Hello");
+  q.canvas.font.escapement = std::numeric_limits<std::int32_t>::min() % 3600;
+  q.canvas.TextOut(100, 100, "Hello");
+  EXPECT_GT(InkCount(p.image), 0);
+  EXPECT_EQ(InkBounds(p.image), InkBounds(q.image));
 }
 
 TEST(Text, TextRectClipsTheOutput) {
