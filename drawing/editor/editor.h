@@ -331,6 +331,9 @@ class TEditor : public vcl::TPaintBox {
   void EditPinLabel(TElement& e);
   void EditComponent(TElement& e);
   void CopyStyleToSelected(TElementList& list, TElement& templ);
+  // After OK: an undo step, store() into e, e redrawn, its style given to the selection; with
+  // handles the selection frame and vertex handles are hidden around it.
+  void StoreDialogChange(TElement& e, const std::function<void()>& store, bool handles);
 
   // ---- Internal clipboard and delete ----
   void CutSelection();

@@ -85,6 +85,23 @@ void TEditor::EditElementAt(gdi::Point screen) {
   }
 }
 
+// What every property dialog does once the user pressed OK: one undo step, the element redrawn
+// with its new properties, which the other selected elements of its kind take too.
+void TEditor::StoreDialogChange(TElement& e, const std::function<void()>& store, bool handles) {
+  PushUndo();
+  if (handles && NodesShown) HideVertexHandles();
+  if (handles && FrameShown) HideSelectionFrame();
+  InvalidateElement(e);
+  store();
+  InvalidateElement(e);
+  CopyStyleToSelected(Elements, e);
+  Update();
+  if (handles) {
+    ShowVertexHandles();
+    ShowSelectionFrame();
+  }
+}
+
 void TEditor::EditProperties() {
   EditElementAt(PopupPoint);
 }
@@ -94,12 +111,7 @@ void TEditor::EditOutlineFill(TElement& e) {
   dlg.LoadFromElement(e);
   ButtonDown = false;
   if (dlg.Execute() != mrOk) return;
-  PushUndo();
-  InvalidateElement(e);
-  dlg.StoreToElement(e);
-  InvalidateElement(e);
-  CopyStyleToSelected(Elements, e);
-  Update();
+  StoreDialogChange(e, [&] { dlg.StoreToElement(e); }, false);
 }
 
 void TEditor::EditLine(TElement& e) {
@@ -108,12 +120,7 @@ void TEditor::EditLine(TElement& e) {
   dlg.LoadFromElement(e);
   ButtonDown = false;
   if (dlg.Execute() != mrOk) return;
-  PushUndo();
-  InvalidateElement(e);
-  dlg.StoreToElement(e);
-  InvalidateElement(e);
-  CopyStyleToSelected(Elements, e);
-  Update();
+  StoreDialogChange(e, [&] { dlg.StoreToElement(e); }, false);
 }
 
 void TEditor::EditText(TElement& e) {
@@ -125,16 +132,7 @@ void TEditor::EditText(TElement& e) {
   dlg.SetTextEnabled(!e.Undeletable);
   ButtonDown = false;
   if (dlg.Execute() != mrOk) return;
-  PushUndo();
-  if (NodesShown) HideVertexHandles();
-  if (FrameShown) HideSelectionFrame();
-  InvalidateElement(e);
-  dlg.StoreToElement(text);
-  InvalidateElement(e);
-  CopyStyleToSelected(Elements, e);
-  Update();
-  ShowVertexHandles();
-  ShowSelectionFrame();
+  StoreDialogChange(e, [&] { dlg.StoreToElement(text); }, true);
 }
 
 void TEditor::EditBitmap(TElement& e) {
@@ -193,16 +191,7 @@ void TEditor::EditPinLabel(TElement& e) {
   dlg.LoadFromPinLabel(pin);
   ButtonDown = false;
   if (dlg.Execute() != mrOk) return;
-  PushUndo();
-  if (NodesShown) HideVertexHandles();
-  if (FrameShown) HideSelectionFrame();
-  InvalidateElement(e);
-  dlg.StoreToPinLabel(pin);
-  InvalidateElement(e);
-  CopyStyleToSelected(Elements, e);
-  Update();
-  ShowVertexHandles();
-  ShowSelectionFrame();
+  StoreDialogChange(e, [&] { dlg.StoreToPinLabel(pin); }, true);
 }
 
 void TEditor::EditComponent(TElement& e) {

@@ -484,16 +484,7 @@ void TEditor::EditTextRect(TElement& e) {
   // A dialog opened from a press takes the release.
   ButtonDown = false;
   if (dlg.Execute() != mrOk) return;
-  PushUndo();
-  if (NodesShown) HideVertexHandles();
-  if (FrameShown) HideSelectionFrame();
-  InvalidateElement(e);
-  dlg.StoreToElement(block);
-  InvalidateElement(e);
-  CopyStyleToSelected(Elements, e);
-  Update();
-  ShowVertexHandles();
-  ShowSelectionFrame();
+  StoreDialogChange(e, [&] { dlg.StoreToElement(block); }, true);
 }
 
 }  // namespace tarvo
