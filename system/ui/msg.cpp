@@ -61,7 +61,7 @@ class ContinueDialog : public QDialog {
     };
     add("Quiet", kQuietId, false);
     add("Continue", kContinueId, true);
-    add("Cancel", QDialog::Rejected == 0 ? 2 : 2, false);
+    add("Cancel", 2, false);
     layout->addLayout(row);
   }
   void reject() override { done(2); }
